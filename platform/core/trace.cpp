@@ -1,0 +1,63 @@
+#include "platform/core/trace.h"
+
+#include <cstdio>
+#include <map>
+
+namespace sudsy::trace {
+
+namespace {
+std::function<Stamp()> g_clock;
+std::FILE* g_file = nullptr;
+std::map<int, Listener> g_listeners;
+int g_nextId = 1;
+}  // namespace
+
+void SetClock(std::function<Stamp()> clock) { g_clock = std::move(clock); }
+
+bool OpenFile(const std::string& path) {
+    Close();
+    if (path.empty()) return true;
+    g_file = std::fopen(path.c_str(), "w");
+    return g_file != nullptr;
+}
+
+void Close() {
+    if (g_file != nullptr) std::fclose(g_file);
+    g_file = nullptr;
+}
+
+void Emit(const std::string& event, nlohmann::json fields) {
+    if (g_file == nullptr && g_listeners.empty()) return;
+    const Stamp s = g_clock ? g_clock() : Stamp{};
+    nlohmann::json e = {{"frame", s.frame}, {"time", s.time}, {"scene_time", s.sceneTime},
+                        {"event", event}};
+    for (auto& [k, v] : fields.items()) e[k] = std::move(v);
+    if (g_file != nullptr) {
+        const std::string line = e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::fprintf(g_file, "%s\n", line.c_str());
+        std::fflush(g_file);
+    }
+    // A listener may add or remove listeners; iterate over a snapshot.
+    const auto snapshot = g_listeners;
+    for (const auto& [id, l] : snapshot) l(e);
+}
+
+int AddListener(Listener listener) {
+    const int id = g_nextId++;
+    g_listeners[id] = std::move(listener);
+    return id;
+}
+
+void RemoveListener(int id) { g_listeners.erase(id); }
+
+Recorder::Recorder() : id_(AddListener([this](const nlohmann::json& e) { events_.push_back(e); })) {}
+Recorder::~Recorder() { RemoveListener(id_); }
+
+std::vector<nlohmann::json> Recorder::Of(const std::string& event) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : events_)
+        if (e["event"] == event) out.push_back(e);
+    return out;
+}
+
+}  // namespace sudsy::trace
