@@ -114,8 +114,9 @@ void Engine::RunPhysicsSteps() {
         time.inFixedStep = true;
         time.deltaTime = time.fixedDeltaTime;
         time.fixedTime += time.fixedDeltaTime;
+        StartPending();
         ForEachLiveComponent([&](Component& c) {
-            if (c.started_ || !c.enabled()) Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+            if (c.started_) Guard(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         });
         RunPhase(Phase::PhysicsStep);
         time.inFixedStep = false;
@@ -124,13 +125,18 @@ void Engine::RunPhysicsSteps() {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
-void Engine::StartAndUpdate() {
+// Start runs once, before a component's first physics step or frame handler.
+void Engine::StartPending() {
     ForEachLiveComponent([&](Component& c) {
         if (!c.started_) {
             c.started_ = true;
             Guard(c, "Start", [&] { c.Start(); });
         }
     });
+}
+
+void Engine::StartAndUpdate() {
+    StartPending();
     ForEachLiveComponent([&](Component& c) {
         if (c.started_) Guard(c, "Update", [&] { c.Update(); });
     });

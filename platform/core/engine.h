@@ -175,6 +175,7 @@ private:
     void RunPhase(Phase phase);
     void AdvanceTime(float frameSeconds);
     void RunPhysicsSteps();
+    void StartPending();
     void StartAndUpdate();
     void RunDueCalls();
     void RunSequences();

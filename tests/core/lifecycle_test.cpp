@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/core/engine_fixture.h"
+
+namespace sudsy::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+using Lifecycle = EngineTest;
+
+TEST_F(Lifecycle, AwakeAndEnableOnAddStartBeforeFirstUpdateThenFrameOrder) {
+    Object& o = engine.CreateObject("a");
+    o.AddComponent<Recorder>();
+    EXPECT_THAT(Journal(), ElementsAre("r.Awake", "r.OnEnable"));
+    Journal().clear();
+    engine.time.fixedDeltaTime = 1.0f / 60.0f;  // one physics step per frame
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_THAT(Journal(), ElementsAre("r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"));
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
+    Object& o = engine.CreateObject("a");
+    o.SetActive(false);
+    o.AddComponent<Recorder>();
+    Frames(2);
+    EXPECT_TRUE(Journal().empty());
+    o.SetActive(true);
+    EXPECT_THAT(Journal(), ElementsAre("r.Awake", "r.OnEnable"));
+}
+
+TEST_F(Lifecycle, DeactivatingParentDisablesChildrenAndStopsTheirUpdates) {
+    Object& parent = engine.CreateObject("p");
+    Object& child = engine.CreateObject("c", &parent.transform());
+    child.AddComponent<Recorder>();
+    Frames(1);
+    Journal().clear();
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    Frames(3);
+    EXPECT_THAT(Journal(), ElementsAre("r.OnDisable"));
+}
+
+TEST_F(Lifecycle, DestroyHappensAtTheEndOfTheFrameAndRefsReadNull) {
+    Object& o = engine.CreateObject("a");
+    o.AddComponent<Recorder>();
+    Ref<Object> ref(&o);
+    Frames(1);
+    Journal().clear();
+    engine.Destroy(&o);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    EXPECT_EQ(engine.Find("a"), &o);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine.Find("a"), nullptr);
+    EXPECT_EQ(Journal().back(), "r.OnDestroy");
+}
+
+TEST_F(Lifecycle, DelayedDestroyWaitsScaledTime) {
+    Object& o = engine.CreateObject("a");
+    Ref<Object> ref(&o);
+    engine.Destroy(&o, 0.5f);
+    Frames(29);
+    EXPECT_TRUE(ref);
+    engine.time.timeScale = 0;
+    Frames(100);
+    EXPECT_TRUE(ref);
+    engine.time.timeScale = 1;
+    Frames(2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, FindSkipsInactiveAndFollowsPaths) {
+    Object& a = engine.CreateObject("a");
+    Object& b = engine.CreateObject("b", &a.transform());
+    engine.CreateObject("c", &b.transform());
+    EXPECT_NE(engine.Find("a/b/c"), nullptr);
+    EXPECT_EQ(engine.Find("a/x"), nullptr);
+    b.SetActive(false);
+    EXPECT_EQ(engine.Find("b"), nullptr);
+    EXPECT_EQ(engine.Find("c"), nullptr);
+}
+
+TEST_F(Lifecycle, InstantiateCopiesChildrenAndRemapsInnerReferences) {
+    Object& tpl = engine.CreateObject("tpl");
+    Object& inner = engine.CreateObject("inner", &tpl.transform());
+    Object& outside = engine.CreateObject("outside");
+    auto& r1 = tpl.AddComponent<Recorder>();
+    r1.other = &inner;
+    auto& r2 = inner.AddComponent<Recorder>();
+    r2.other = &outside;
+    tpl.transform().SetLocalPosition({1, 2, 3});
+    Object& copy = engine.Instantiate(tpl);
+    ASSERT_EQ(copy.transform().childCount(), 1);
+    Object& copyInner = copy.transform().GetChild(0)->object();
+    EXPECT_EQ(copy.GetComponent<Recorder>()->other.get(), &copyInner);
+    EXPECT_EQ(copyInner.GetComponent<Recorder>()->other.get(), &outside);
+    EXPECT_EQ(copy.transform().position(), Vec3(1, 2, 3));
+}
+
+TEST_F(Lifecycle, ReparentKeepsWorldPoseOrLocalValues) {
+    Object& p = engine.CreateObject("p");
+    p.transform().SetPosition({10, 0, 0});
+    p.transform().SetLocalEulerAngles({0, 90, 0});
+    p.transform().SetLocalScale({2, 2, 2});
+    Object& a = engine.CreateObject("a");
+    a.transform().SetPosition({1, 2, 3});
+    a.transform().SetParent(&p.transform(), true);
+    const Vec3 w = a.transform().position();
+    EXPECT_NEAR(w.x, 1, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    EXPECT_NEAR(w.z, 3, 1e-4);
+    Object& b = engine.CreateObject("b");
+    b.transform().SetLocalPosition({1, 0, 0});
+    b.transform().SetParent(&p.transform(), false);
+    EXPECT_EQ(b.transform().localPosition(), Vec3(1, 0, 0));
+    // Turned +90 about y, +x maps to -z, scaled by 2.
+    const Vec3 bw = b.transform().position();
+    EXPECT_NEAR(bw.x, 10, 1e-4);
+    EXPECT_NEAR(bw.z, -2, 1e-4);
+}
+
+class Thrower : public ComponentOf<Thrower> {
+    SUDSY_COMPONENT(Thrower)
+public:
+    Ref<Object> target;
+    int after = 0;
+    void Update() override {
+        target->SetActive(true);  // throws while the reference is empty
+        ++after;
+    }
+};
+const TypeInfo& Thrower::Type() {
+    static const TypeInfo t = TypeBuilder<Thrower>("Thrower").Field("target", &Thrower::target).Build();
+    return t;
+}
+
+TEST_F(Lifecycle, MissingReferenceStopsTheHandlerWithOneLogLineAndTheGameGoesOn) {
+    Object& o = engine.CreateObject("Sponge");
+    auto c = Thrower::Type().Make();
+    o.Attach(c);
+    o.AddComponent<Recorder>();
+    Frames(5);
+    EXPECT_EQ(static_cast<Thrower&>(*c).after, 0);
+    EXPECT_EQ(log.Count("MissingReference: Thrower.target on 'Sponge'"), 1);
+    // The other behaviour on the same object kept running.
+    int updates = 0;
+    for (const auto& j : Journal()) updates += j == "r.Update";
+    EXPECT_EQ(updates, 5);
+}
+
+}  // namespace
+}  // namespace sudsy::test
