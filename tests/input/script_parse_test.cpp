@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/input/input.h"
+
+namespace sudsy {
+namespace {
+
+struct BrokenScript {
+    const char* text;
+    const char* message;  // the whole message, or its start when `prefixOnly`
+    bool prefixOnly = false;
+};
+
+TEST(ScriptParsing, BrokenScriptsNameTheFileThePathAndTheFault) {
+    const BrokenScript cases[] = {
+        {"{\n \"steps\": [\n  {\"wait\": 1},\n  {\"wait\" 2}\n ]\n}",
+         "bot.json: not valid JSON: parse error at line 4, column 11", true},
+        {"[]", "bot.json: (top): expected {\"steps\": [...]}, got []"},
+        {"{}", "bot.json: (top): no \"steps\" list"},
+        {R"({"step": [{"wait": 1}]})",
+         "bot.json: \"step\": unknown key (a script holds \"steps\" and may set \"timeout\")"},
+        {R"({"steps": []})", "bot.json: steps: is empty"},
+        {R"({"steps": [{"wait": 1}], "timeout": 0})",
+         "bot.json: timeout: must be more than 0, got 0"},
+        {R"({"steps": [3]})",
+         "bot.json: steps[0]: expected a step object like {\"wait\": 1}, got 3"},
+        {R"({"steps": [{"wait": 1}, {"sweeep": "Rug", "seconds": 2}]})",
+         "bot.json: steps[1]: no step kind among \"seconds\", \"sweeep\"; a step is one of: press, "
+         "move, move_by, release, wait, wait_frames, wait_log, wait_scene, wait_time, tap, click, "
+         "hold, drag, sweep, log, repeat"},
+        {R"({"steps": [{"press": [1, 2], "tap": "Sponge"}]})",
+         "bot.json: steps[0]: \"press\" and \"tap\" in one step; give each its own step"},
+        {R"({"steps": [{"move": [1, 2], "secs": 1}]})",
+         "bot.json: steps[0]: \"secs\" is not a key of a \"move\" step (it takes: seconds, "
+         "timeout)"},
+        {R"({"steps": [{"wait": 1, "timeout": 3}]})",
+         "bot.json: steps[0]: \"timeout\" is not a key of a \"wait\" step (it takes no other key)"},
+        {R"({"steps": [{"press": [1]}]})",
+         "bot.json: steps[0].press: expected a point: [x, y] in pixels or \"%\" of the screen, an "
+         "object name, {\"object\": name} or {\"ui\": name}; got [1]"},
+        {R"({"steps": [{"press": ["50", 3]}]})",
+         "bot.json: steps[0].press[0]: expected pixels (a number) or a share of the screen "
+         "(\"30%\"), got \"50\""},
+        {R"({"steps": [{"press": {"object": "A", "ui": "B"}}]})",
+         "bot.json: steps[0].press: expected a point", true},
+        {R"({"steps": [{"move": [1, 2], "seconds": -1}]})",
+         "bot.json: steps[0].seconds: must be at least 0, got -1"},
+        {R"({"steps": [{"sweep": "Rug"}]})",
+         "bot.json: steps[0]: a \"sweep\" step needs \"seconds\""},
+        {R"({"steps": [{"sweep": "Rug", "seconds": 1, "rows": 2, "columns": 2}]})",
+         "bot.json: steps[0]: \"rows\" and \"columns\" in one sweep; choose one"},
+        {R"({"steps": [{"sweep": "Rug", "seconds": 1, "rows": 0}]})",
+         "bot.json: steps[0].rows: must be at least 1, got 0"},
+        {R"({"steps": [{"sweep": "Rug", "seconds": 1, "margin": 0.5}]})",
+         "bot.json: steps[0].margin: must be below 0.5 (a share of each side)"},
+        {R"({"steps": [{"wait_frames": 1.5}]})",
+         "bot.json: steps[0].wait_frames: expected a whole number, got 1.5"},
+        {R"({"steps": [{"wait_log": "x", "timeout": 0}]})",
+         "bot.json: steps[0].timeout: must be more than 0, got 0"},
+        {R"({"steps": [{"release": false}]})",
+         "bot.json: steps[0].release: expected true or a point to release at"},
+        {R"({"steps": [{"drag": [10, 20], "seconds": 1}]})",
+         "bot.json: steps[0].drag: expected at least two points, like [[x0, y0], [x1, y1]], got "
+         "[10,20]"},
+        {R"({"steps": [{"drag": [[0, 0], {"thing": "A"}], "seconds": 1}]})",
+         "bot.json: steps[0].drag[1]: expected a point", true},
+        {R"({"steps": [{"drag": [[0, 0], [5, 5]], "seconds": 1, "keep_down": "no"}]})",
+         "bot.json: steps[0].keep_down: expected true or false, got \"no\""},
+        {R"({"steps": [{"repeat": 0, "steps": [{"wait": 1}]}]})",
+         "bot.json: steps[0].repeat: must be at least 1, got 0"},
+        {R"({"steps": [{"repeat": 2}]})", "bot.json: steps[0]: a \"repeat\" step needs \"steps\""},
+        {R"({"steps": [{"repeat": 2, "steps": [{"wait": 1}, {"tap": ""}]}]})",
+         "bot.json: steps[0].steps[1].tap: must not be empty"},
+    };
+    for (const BrokenScript& c : cases) {
+        const ScriptLoad load = ParseInputScript(c.text, "bot.json");
+        EXPECT_FALSE(load) << c.text;
+        if (c.prefixOnly)
+            EXPECT_EQ(load.error.rfind(c.message, 0), 0u) << load.error;
+        else
+            EXPECT_EQ(load.error, c.message);
+    }
+}
+
+TEST(ScriptParsing, AScriptWithCommentsAndEveryStepKindParses) {
+    const char* text = R"({
+        // a tour of the language
+        "timeout": 30,
+        "steps": [
+            {"press": [10, 20]}, {"move": ["50%", "25%"], "seconds": 0.5}, {"move_by": [0, -40]},
+            {"release": true}, {"wait": 1.5}, {"wait_frames": 3}, {"wait_log": "Ready"},
+            {"wait_scene": "Tile Floor", "timeout": 5}, {"wait_time": 12},
+            {"tap": "Sponge"}, {"click": "NextButton"}, {"hold": {"ui": "Spray"}, "seconds": 2},
+            {"drag": ["Bottle", {"object": "Plate"}, [100, 100]], "seconds": 1, "keep_down": true},
+            {"release": [0, 0]},
+            {"sweep": "Floor", "seconds": 4, "columns": 6, "margin": 0},
+            /* nested */ {"repeat": 2, "steps": [{"log": "again"}]}
+        ]
+    })";
+    const ScriptLoad load = ParseInputScript(text, "tour.json");
+    ASSERT_TRUE(load) << load.error;
+    EXPECT_EQ(load.script->source(), "tour.json");
+}
+
+TEST(ScriptParsing, AMissingFileSaysSo) {
+    const ScriptLoad load = LoadInputScript("/nonexistent/bot.json");
+    EXPECT_FALSE(load);
+    EXPECT_EQ(load.error,
+              "/nonexistent/bot.json: cannot read the script: No such file or directory");
+}
+
+TEST(ScriptParsing, AFileIsNamedInItsOwnMessages) {
+    const std::string path = std::string(SUDSY_BINARY_DIR) + "/input_script_parse_test.json";
+    std::ofstream(path) << R"({"steps": [{"wait": "soon"}]})";
+    const ScriptLoad load = LoadInputScript(path);
+    EXPECT_EQ(load.error, path + ": steps[0].wait: expected a number, got \"soon\"");
+}
+
+}  // namespace
+}  // namespace sudsy
