@@ -1,0 +1,153 @@
+#include "app/game.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/ads/ads.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/haptics/haptics.h"
+#include "platform/input/input.h"
+#include "platform/io/scene_file.h"
+#include "platform/prefs/prefs.h"
+#include "platform/web/web.h"
+
+#ifndef SUDSY_DEFAULT_DATA_DIR
+#define SUDSY_DEFAULT_DATA_DIR "."
+#endif
+
+namespace sudsy {
+
+namespace {
+
+constexpr const char* kFirstScene = "Loading";
+
+// What the input script asks of the running game.
+class GameScriptWorld : public ScriptWorld {
+public:
+    explicit GameScriptWorld(Engine& engine) : engine_(engine) {}
+    std::optional<Vec2> ObjectScreenPoint(const std::string&) override { return std::nullopt; }
+    std::optional<ScreenRect> ObjectScreenBounds(const std::string&) override { return std::nullopt; }
+    std::optional<Vec2> UiElementCenter(const std::string&) override { return std::nullopt; }
+    std::string CurrentScene() override { return engine_.sceneName(); }
+    double SceneTime() override { return engine_.time.sceneTime; }
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace
+
+struct Game::Services {
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<ads::Mediation> ads;
+    haptics::Haptics haptics;
+    ScopedInput input;
+    std::unique_ptr<GameScriptWorld> world;
+    std::unique_ptr<ScriptPlayer> script;
+};
+
+std::string DataDir(const Options& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    if (const char* env = std::getenv("SUDSY_DATA"); env != nullptr && *env != '\0') return env;
+    return SUDSY_DEFAULT_DATA_DIR;
+}
+
+Game::Game(const Options& options) : options_(options) {}
+
+Game::~Game() {
+    Shutdown();
+    if (services_) {
+        ads::Mediation::SetCurrent(nullptr);
+        haptics::Haptics::SetCurrent(nullptr);
+        Prefs::SetCurrent(nullptr);
+    }
+}
+
+bool Game::Boot(std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string data = DataDir(options_);
+    if (!fs::is_directory(fs::path(data) / "scenes")) {
+        error = "no scenes folder in '" + data + "' (use --data DIR)";
+        return false;
+    }
+    if (!options_.trace.empty() && !trace::OpenFile(options_.trace)) {
+        error = "cannot write the trace file '" + options_.trace + "'";
+        return false;
+    }
+    RegisterAllTypes();
+    engine_ = std::make_unique<Engine>();
+    engine_->random.Seed(options_.seed);
+    services_ = std::make_unique<Services>();
+
+    const std::string prefsPath = options_.prefs.empty() ? DefaultPrefsPath() : options_.prefs;
+    services_->prefs = prefsPath.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath);
+    Prefs::SetCurrent(services_->prefs.get());
+
+    const bool headless = options_.mode != Options::Mode::Window;
+    auto adsSettings = ads::LoadAdsSettings((fs::path(data) / ads::kAdsSettingsFile).string());
+    services_->ads = std::make_unique<ads::Mediation>(adsSettings.settings, *services_->prefs);
+    services_->ads->SetHeadless(headless);
+    ads::Mediation::SetCurrent(services_->ads.get());
+    haptics::Haptics::SetCurrent(&services_->haptics);
+    web::SetMode(headless ? web::Mode::Record : web::Mode::Launch);
+
+    if (!options_.script.empty()) {
+        ScriptLoad load = LoadInputScript(options_.script);
+        if (!load) {
+            error = load.error;
+            return false;
+        }
+        services_->world = std::make_unique<GameScriptWorld>(*engine_);
+        services_->script = std::make_unique<ScriptPlayer>(*load.script, *services_->world,
+                                                           services_->input.input());
+    }
+
+    Engine& e = *engine_;
+    Services& s = *services_;
+    e.AddPhaseHandler(Phase::Input, 0, [this, &s] {
+        if (s.script) s.script->Update(frameSeconds_);
+        s.input.input().BeginFrame();
+    });
+    // Outside services deliver their callbacks after the frame handlers, in game context.
+    e.AddPhaseHandler(Phase::Tweens, -100, [&e, &s] {
+        s.ads->Update(e.time.unscaledDeltaTime);
+        s.haptics.Update(e.time.unscaledDeltaTime);
+    });
+    e.AddPhaseHandler(Phase::EndOfFrame, 1000, [&s] {
+        if (s.prefs->dirty()) s.prefs->Flush();
+    });
+
+    RegisterSceneFiles(e, (fs::path(data) / "scenes").string());
+    const std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
+    if (!e.HasScene(first)) {
+        error = "no scene named '" + first + "'";
+        return false;
+    }
+    if (!e.LoadSceneNow(first)) {
+        error = "the scene '" + first + "' failed to load (see the log above)";
+        return false;
+    }
+    return true;
+}
+
+void Game::Frame(float seconds) {
+    frameSeconds_ = seconds;
+    engine_->Frame(seconds);
+}
+
+void Game::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (services_ && services_->prefs) services_->prefs->Flush();
+    trace::Close();
+}
+
+bool Game::hasScript() const { return services_ && services_->script; }
+bool Game::scriptDone() const { return hasScript() && services_->script->done(); }
+std::string Game::scriptFailure() const {
+    if (!hasScript() || services_->script->status() != ScriptStatus::Failed) return "";
+    return services_->script->message();
+}
+
+}  // namespace sudsy

@@ -1,0 +1,49 @@
+#pragma once
+// One run of the game: the engine with every module wired in, the saved preferences, the trace,
+// the outside services and scripted input. The window and headless front ends both drive it.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "platform/core/engine.h"
+
+namespace sudsy {
+
+class Game {
+public:
+    explicit Game(const Options& options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Sets everything up and loads the first scene; false with `error` filled on failure.
+    bool Boot(std::string& error);
+    // One frame of `seconds` unscaled time.
+    void Frame(float seconds);
+    // Flushes the saved preferences and closes the trace.
+    void Shutdown();
+
+    Engine& engine() { return *engine_; }
+    bool hasScript() const;
+    bool scriptDone() const;
+    // Non-empty when the script failed.
+    std::string scriptFailure() const;
+
+private:
+    struct Services;
+    Options options_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Services> services_;
+    float frameSeconds_ = 0;
+    bool shutDown_ = false;
+};
+
+// The folder that holds scenes/ and settings/: --data, else $SUDSY_DATA, else the source tree
+// the executable was built from.
+std::string DataDir(const Options& options);
+
+// Every component type and asset kind of the game and its platform.
+void RegisterAllTypes();
+
+}  // namespace sudsy

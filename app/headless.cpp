@@ -1,0 +1,44 @@
+#include "app/headless.h"
+
+#include <cstdio>
+
+#include "app/game.h"
+#include "platform/core/log.h"
+
+namespace sudsy {
+
+namespace {
+constexpr double kDefaultSeconds = 60;
+}
+
+int RunHeadless(const Options& options) {
+    Game game(options);
+    std::string error;
+    if (!game.Boot(error)) {
+        std::fprintf(stderr, "sudsy: %s\n", error.c_str());
+        return 2;
+    }
+    long frames = 0;
+    double seconds = 0;
+    auto more = [&] {
+        if (options.frames) return frames < *options.frames;
+        if (options.seconds) return seconds + 1e-9 < *options.seconds;
+        if (game.hasScript()) return !game.scriptDone();
+        return seconds + 1e-9 < kDefaultSeconds;
+    };
+    while (more()) {
+        game.Frame(options.dt);
+        ++frames;
+        seconds += options.dt;
+        if (!game.scriptFailure().empty()) break;
+    }
+    const std::string failure = game.scriptFailure();
+    game.Shutdown();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "sudsy: script failed: %s\n", failure.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace sudsy

@@ -1,0 +1,30 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/headless.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    using namespace sudsy;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = ParseOptions(args);
+    if (auto* error = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "sudsy: %s\nTry 'sudsy --help'.\n", error->c_str());
+        return 2;
+    }
+    const Options& options = std::get<Options>(parsed);
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.mode == Options::Mode::Headless) return RunHeadless(options);
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0') &&
+        !options.offscreen) {
+        std::fprintf(stderr, "sudsy: no display to open a window on; try 'sudsy --headless'\n");
+        return 1;
+    }
+    std::fprintf(stderr, "sudsy: playing in a window is not available in this build yet; try 'sudsy --headless'\n");
+    return 1;
+}

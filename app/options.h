@@ -1,0 +1,35 @@
+#pragma once
+// The command line of `sudsy`.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sudsy {
+
+struct Options {
+    enum class Mode { Window, Headless, Autoplay };
+    Mode mode = Mode::Window;
+    bool headless = false;   // with --autoplay: no window
+    bool offscreen = false;  // draw frames offscreen (no display needed)
+    bool help = false;
+    std::string scene;       // start here with a fresh run state instead of the first scene
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    float dt = 1.0f / 60.0f;
+    uint64_t seed = 1;
+    std::string prefs;
+    std::string script;
+    std::string trace;
+    std::string screenshots;
+    std::string dataDir;     // where scenes/ and settings/ live
+    std::vector<std::string> levels;
+};
+
+// The options, or a message naming the bad argument.
+std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace sudsy

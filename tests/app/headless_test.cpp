@@ -1,0 +1,100 @@
+// Runs the real executable the way a player's shell or CI would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code;
+    std::string output;
+};
+
+RunResult Sudsy(const std::string& args) {
+    const std::string cmd = std::string("'") + SUDSY_EXE + "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+    return events;
+}
+
+class Headless : public ::testing::Test {
+protected:
+    Headless() : dir(fs::path(SUDSY_BINARY_DIR) / "headless_test" / ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    std::string Prefs() const { return "--prefs '" + (dir / "prefs.json").string() + "'"; }
+    fs::path dir;
+};
+
+TEST_F(Headless, RunsASceneFileAndWritesTheTrace) {
+    const fs::path trace = dir / "t.jsonl";
+    const RunResult r = Sudsy("--headless --scene Sandbox --seconds 2 --trace '" + trace.string() + "' " + Prefs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    const auto events = ReadTrace(trace);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["event"], "scene");
+    EXPECT_EQ(events[0]["name"], "Sandbox");
+    for (const auto& e : events) {
+        EXPECT_TRUE(e.contains("frame") && e.contains("time") && e.contains("scene_time")) << e;
+    }
+}
+
+TEST_F(Headless, BadInputGivesAClearMessageAndExitCode) {
+    struct Case {
+        std::string args;
+        int code;
+        const char* message;
+    };
+    const fs::path script = dir / "broken.json";
+    std::ofstream(script) << R"({"steps": [{"tap": ""}]})";
+    const Case cases[] = {
+        {"--headless --scene 'No Such Scene' " + Prefs(), 2, "no scene named 'No Such Scene'"},
+        {"--headless --dt -1", 2, "--dt takes seconds above 0 and at most 1, not '-1'"},
+        {"--headless --frames 1.5", 2, "--frames takes a whole number from 0, not '1.5'"},
+        {"--headless --scene Sandbox --script '" + script.string() + "' " + Prefs(), 2, "steps[0].tap"},
+        {"--headless --scene Sandbox --trace /nonexistent/dir/t.jsonl " + Prefs(), 2,
+         "cannot write the trace file"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = Sudsy(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(Headless, AFailingScriptFailsTheRun) {
+    const fs::path script = dir / "ghost.json";
+    std::ofstream(script) << R"({"steps": [{"tap": "Ghost", "timeout": 0.5}]})";
+    const RunResult r = Sudsy("--headless --scene Sandbox --script '" + script.string() + "' " + Prefs());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("script failed"), std::string::npos) << r.output;
+}
+
+TEST_F(Headless, HelpListsTheOptions) {
+    const RunResult r = Sudsy("--help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt : {"--headless", "--scene", "--frames", "--seconds", "--dt", "--seed", "--prefs",
+                            "--script", "--trace"})
+        EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace
