@@ -127,9 +127,11 @@ void Engine::RunPhysicsSteps() {
 
 // Start runs once, before a component's first physics step or frame handler.
 void Engine::StartPending() {
+    if (unstarted_ == 0) return;
     ForEachLiveComponent([&](Component& c) {
         if (!c.started_) {
             c.started_ = true;
+            --unstarted_;
             Guard(c, "Start", [&] { c.Start(); });
         }
     });
@@ -150,15 +152,16 @@ void Engine::LateUpdate() {
 
 template <class F>
 void Engine::ForEachLiveComponent(F&& f) {
-    // Objects or components added while iterating wait for the next pass.
+    // Objects or components added while iterating wait for the next pass. Raw pointers are safe
+    // here: nothing is freed before the end of the frame.
     const size_t n = objects_.size();
     for (size_t i = 0; i < n && i < objects_.size(); ++i) {
-        std::shared_ptr<Object> o = objects_[i];
+        Object* o = objects_[i].get();
         if (!o->alive() || !o->activeInHierarchy()) continue;
-        const size_t m = o->components().size();
-        for (size_t k = 0; k < m && k < o->components().size(); ++k) {
-            std::shared_ptr<Component> c = o->components()[k];
-            if (c->alive() && c->enabled() && c->awoken_ && o->activeInHierarchy()) f(*c);
+        const size_t m = o->components_.size();
+        for (size_t k = 0; k < m && k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->alive() && c->enabled_ && c->awoken_ && o->activeInHierarchy()) f(*c);
         }
     }
 }
@@ -416,6 +419,7 @@ void Engine::OnEnabledChanged(Component& c) {
 void Engine::Awaken(Component& c) {
     if (c.awoken_) return;
     c.awoken_ = true;
+    if (!c.started_) ++unstarted_;
     Guard(c, "Awake", [&] { c.Awake(); });
 }
 
@@ -524,6 +528,7 @@ void Engine::DestroyNow(Component& c) {
     if (!c.alive()) return;
     if (c.object().activeInHierarchy()) Disable(c);
     if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    if (c.awoken_ && !c.started_) --unstarted_;
     c.alive_ = false;
 }
 

@@ -220,6 +220,8 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::type_index> serviceOrder_;
     float fixedAccumulator_ = 0;
+    // Awoken components that have not started: lets the start pass be skipped when zero.
+    long unstarted_ = 0;
 
     friend struct WaitSeconds;
     friend struct WaitNextFrame;

@@ -6,11 +6,13 @@
 namespace sudsy {
 
 Quat EulerToQuat(Vec3 d) {
-    const Vec3 r = glm::radians(d);
-    const Quat yaw = glm::angleAxis(r.y, Vec3(0, 1, 0));
-    const Quat pitch = glm::angleAxis(r.x, Vec3(1, 0, 0));
-    const Quat roll = glm::angleAxis(r.z, Vec3(0, 0, 1));
-    return glm::normalize(yaw * pitch * roll);
+    // yaw(y) * pitch(x) * roll(z), multiplied out: the per-frame hot path of every rotation.
+    const Vec3 h = glm::radians(d) * 0.5f;
+    const float cx = std::cos(h.x), sx = std::sin(h.x);
+    const float cy = std::cos(h.y), sy = std::sin(h.y);
+    const float cz = std::cos(h.z), sz = std::sin(h.z);
+    return Quat(cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
+                cx * cy * sz - sx * sy * cz);
 }
 
 float WrapAngle(float degrees) {
