@@ -1,50 +1,103 @@
 #pragma once
 // Saved preferences: 32-bit ints, 32-bit floats and strings by key, kept in memory and written
 // to one file atomically. Absent keys read 0, 0.0 and "".
+//
+// A key holds one type at a time: setting it with another type replaces the value, and reading
+// it as a type it does not hold gives that type's default (an int key read as a float is 0.0).
+//
+// The file keeps a last good copy beside it (<file>.bak). A damaged or unreadable file is
+// reported in one log line, renamed to <file>.damaged-<unix time> (never over an earlier one),
+// and the store starts from the last good copy, or from defaults when there is none.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace sudsy {
+
+namespace prefs {
+class FileSystem;
+}
+
+// $XDG_DATA_HOME/sudsy/prefs.json, else $HOME/.local/share/sudsy/prefs.json; makes the
+// directory. Empty (and logged) when neither variable names a directory: the store then lives
+// in memory only.
+std::string DefaultPrefsPath();
 
 class Prefs {
 public:
     using Value = std::variant<int32_t, float, std::string>;
 
+    // Where the values of a file-backed store came from when it was opened.
+    enum class Source { kDefaults, kFile, kBackup };
+
+    // In memory only: Flush has nothing to write and succeeds.
     Prefs() = default;
     // Backed by this file: loads it now (a damaged file is logged, moved aside and the store
-    // starts empty) and writes it on Flush.
+    // starts from the last good copy or empty) and writes it on Flush.
     explicit Prefs(std::string path);
+    // The same through another file layer (tests inject failures); `files` must outlive this.
+    Prefs(std::string path, prefs::FileSystem& files);
+    ~Prefs();
+    Prefs(const Prefs&) = default;
+    Prefs(Prefs&&) = default;
+    Prefs& operator=(const Prefs&) = default;
+    Prefs& operator=(Prefs&&) = default;
 
     int32_t GetInt(const std::string& key) const;
     float GetFloat(const std::string& key) const;
     std::string GetString(const std::string& key) const;
     bool HasKey(const std::string& key) const;
 
+    // Each emits a "prefs" trace event with the key and the typed value.
     void SetInt(const std::string& key, int32_t value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
     // Writes the file if anything changed since the last write (temporary file, flush to disk,
     // rename). Returns false, and logs why, if the write failed; the memory state is kept and
-    // the next Flush tries again.
+    // the next Flush tries again. The same failure again is not logged again; the first write
+    // that works after failures logs how many there were. The frame loop calls it at the end
+    // of every frame and at exit.
     bool Flush();
     bool dirty() const { return dirty_; }
     const std::string& path() const { return path_; }
     const std::map<std::string, Value>& values() const { return values_; }
+    Source source() const { return source_; }
+    // The problem of the last failed Flush, or of the open when the file was damaged; "" if none.
+    const std::string& last_error() const { return lastError_; }
 
-    // The store the game uses; set up by the app (tests may install their own).
+    // The store the game uses; set up by the app (tests may install their own). With none
+    // installed it is a process-wide store in memory.
     static Prefs& Current();
     static void SetCurrent(Prefs* prefs);
 
 private:
     void Set(const std::string& key, Value value);
+    void Load();
+    // Moves a damaged file aside and logs one line saying so and what the store does instead.
+    void ReportDamage(const std::string& file, const std::string& problem,
+                      const std::string& outcome);
+    // Renames a damaged file to an unused name; returns that name (and in `error` any trouble
+    // making the move durable), or nullopt with the error (the file is then kept in stuck_).
+    std::optional<std::string> MoveAside(const std::string& file, std::string& error);
+    // Writes the file; returns the problem, or "" on success.
+    std::string Save();
 
     std::string path_;
+    prefs::FileSystem* files_ = nullptr;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    bool directoryMade_ = false;
+    Source source_ = Source::kDefaults;
+    std::string lastError_;
+    // Damaged files that could not be moved aside: writing waits until they are, so that they
+    // are never overwritten.
+    std::vector<std::string> stuck_;
+    std::string loggedFailure_;
+    int failures_ = 0;
 };
 
 }  // namespace sudsy

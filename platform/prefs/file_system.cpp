@@ -1,0 +1,14 @@
+#include "platform/prefs/file_system.h"
+
+#include <cstring>
+
+namespace sudsy::prefs {
+
+FileStatus FileStatus::Fail(int error, std::string_view operation, std::string_view path) {
+    FileStatus s;
+    s.error = error;
+    s.what = std::string(operation) + " " + std::string(path) + ": " + std::strerror(error);
+    return s;
+}
+
+}  // namespace sudsy::prefs

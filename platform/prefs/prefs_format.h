@@ -1,0 +1,34 @@
+#pragma once
+// The saved file: one header line (format name, version, CRC-32 and length of the payload),
+// then the payload, a JSON object of the values by type:
+//   sudsy-prefs 1 crc32=1c291ca3 bytes=58
+//   {"float":{"FS1":0.25},"int":{"Begin":1},"string":{"SceneName":"wind screen"}}
+// The checksum covers the payload's exact bytes, so truncation and flipped bits anywhere are
+// caught before anything is parsed.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/prefs/prefs.h"
+
+namespace sudsy::prefs {
+
+using Values = std::map<std::string, Prefs::Value>;
+
+std::string Encode(const Values& values);
+
+// Wraps any payload in a valid header (tests use it to make well-sealed but wrong payloads).
+std::string Seal(std::string_view payload);
+
+struct Decoded {
+    bool ok = false;
+    Values values;
+    std::string problem;  // why the bytes were rejected, e.g. "checksum mismatch"
+};
+
+Decoded Decode(std::string_view bytes);
+
+// The JSON number that shows a float as its shortest text and reads back as the same float.
+double FloatForJson(float value);
+
+}  // namespace sudsy::prefs
