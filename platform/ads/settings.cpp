@@ -1,13 +1,12 @@
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
+#include "platform/io/settings_file.h"
 
 namespace sudsy::ads {
 
@@ -104,26 +103,8 @@ AdsSettings AdsSettings::Defaults() {
 
 AdsSettingsLoad LoadAdsSettings(const std::string& path) {
     AdsSettingsLoad load{AdsSettings::Defaults(), "", false};
-    std::ifstream in(path);
-    if (!in) {
-        Log("ads: no settings file " + path + "; using the built-in ad networks");
-        return load;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        const json root = json::parse(text.str(), nullptr, true, true);
-        load.settings = Parse(root);
-        load.fromFile = true;
-    } catch (const json::parse_error& e) {
-        load.error = path + ": not valid JSON: " + e.what();
-    } catch (const BadField& e) {
-        load.error = path + ": " + e.what();
-    }
-    if (!load.error.empty()) {
-        Log("ads: " + load.error + "; using the built-in ad networks");
-        load.settings = AdsSettings::Defaults();
-    }
+    load.settings = LoadSettingsFile(path, "ads", "the built-in ad networks", AdsSettings::Defaults(),
+                                     Parse, load.error, load.fromFile);
     return load;
 }
 

@@ -1,11 +1,10 @@
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/io/settings_file.h"
 #include "platform/web/web.h"
 
 namespace sudsy::web {
@@ -76,25 +75,8 @@ Links Links::Defaults() {
 
 LinksLoad LoadLinks(const std::string& path) {
     LinksLoad load{Links::Defaults(), "", false};
-    std::ifstream in(path);
-    if (!in) {
-        Log("web: no links file " + path + "; using the built-in links");
-        return load;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        load.links = Parse(json::parse(text.str(), nullptr, true, true));
-        load.fromFile = true;
-    } catch (const json::parse_error& e) {
-        load.error = path + ": not valid JSON: " + e.what();
-    } catch (const BadField& e) {
-        load.error = path + ": " + e.what();
-    }
-    if (!load.error.empty()) {
-        Log("web: " + load.error + "; using the built-in links");
-        load.links = Links::Defaults();
-    }
+    load.links = LoadSettingsFile(path, "web", "the built-in links", Links::Defaults(), Parse,
+                                  load.error, load.fromFile);
     return load;
 }
 
