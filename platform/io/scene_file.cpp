@@ -376,7 +376,7 @@ void BuildScene(Engine& engine, const json& doc, const std::string& label,
     b.Build(doc);
 }
 
-int RegisterSceneFiles(Engine& engine, const std::string& sceneDir) {
+std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std::string& sceneDir) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     std::error_code ec;
@@ -384,11 +384,13 @@ int RegisterSceneFiles(Engine& engine, const std::string& sceneDir) {
         if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
     if (ec) {
         Log("Scene folder '" + sceneDir + "' cannot be read: " + ec.message());
-        return 0;
+        return {};
     }
     std::sort(files.begin(), files.end());
-    int n = 0;
+    std::map<std::string, std::string> registered;
     for (const auto& f : files) {
+        // Each level's bot script lives beside its scene as <scene file>.bot.json.
+        if (f.filename().string().ends_with(".bot.json")) continue;
         std::string name;
         try {
             const json doc = ReadJsonFile(f.string());
@@ -417,9 +419,9 @@ int RegisterSceneFiles(Engine& engine, const std::string& sceneDir) {
                 return false;
             }
         });
-        ++n;
+        registered[name] = path;
     }
-    return n;
+    return registered;
 }
 
 }  // namespace sudsy

@@ -61,7 +61,7 @@ void BuildScene(Engine& engine, const nlohmann::json& doc, const std::string& la
                 const SceneFileOptions& options);
 
 // Registers every scenes/*.json file under its "scene" name; later files with a name already
-// taken are reported and skipped. Returns the number registered.
-int RegisterSceneFiles(Engine& engine, const std::string& sceneDir);
+// taken are reported and skipped. Returns the files registered, by scene name.
+std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std::string& sceneDir);
 
 }  // namespace sudsy

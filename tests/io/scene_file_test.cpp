@@ -224,7 +224,7 @@ TEST_F(SceneFiles, RegistersEveryFileOfAFolderAndReportsBrokenOnes) {
     write("b.json", R"({"scene": "Alpha", "objects": []})");
     write("c.json", R"({"scene": "Gamma", "objects": [ {"name": )");
     write("d.json", R"({"objects": []})");
-    EXPECT_EQ(RegisterSceneFiles(engine, dir.string()), 1);
+    EXPECT_EQ(RegisterSceneFiles(engine, dir.string()).size(), 1u);
     EXPECT_TRUE(log.Contains("the scene name 'Alpha' is already taken"));
     EXPECT_TRUE(log.Contains("c.json: not valid JSON"));
     EXPECT_TRUE(log.Contains("d.json: /scene: every scene file needs a \"scene\" name"));
