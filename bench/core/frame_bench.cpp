@@ -1,9 +1,10 @@
-// The cost of one frame with 1,000 objects running per-frame behaviours (and, when the tween
-// module is built, 1,000 running tweens). Goal: under 0.33 ms per frame on one core.
+// The cost of one frame with 1,000 objects running per-frame behaviours and 1,000 running
+// tweens. Goal: under 0.33 ms per frame (2 % of a 60 fps frame) on one core.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/tween/tween.h"
 
 namespace sudsy {
 namespace {
@@ -29,14 +30,13 @@ void BM_FrameWithThousandBehaviours(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         Object& o = engine.CreateObject("o" + std::to_string(i));
         o.AddComponent<Spinner>().speed = static_cast<float>(i % 7);
+        if (state.range(0) != 0)
+            tween::LocalMove(o.transform(), {0, 1, 0}, 2.0f).SetLoops(-1, LoopType::Yoyo);
     }
     engine.Frame(1.0f / 60.0f);
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
-    state.counters["frame_ms"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 1e-3,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameWithThousandBehaviours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithThousandBehaviours)->Arg(0)->Arg(1)->ArgName("tweens")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sudsy
