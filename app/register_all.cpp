@@ -1,5 +1,6 @@
 #include "app/game.h"
 #include "platform/core/type.h"
+#include "platform/tween/tween.h"
 
 namespace sudsy {
 
@@ -7,7 +8,8 @@ void RegisterAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    [[maybe_unused]] TypeRegistry& r = TypeRegistry::Global();
+    TypeRegistry& r = TypeRegistry::Global();
+    RegisterTweenTypes(r);
 }
 
 }  // namespace sudsy
