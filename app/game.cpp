@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/io/scene_file.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
 #include "platform/web/web.h"
 
 #ifndef SUDSY_DEFAULT_DATA_DIR
@@ -28,7 +29,9 @@ public:
     explicit GameScriptWorld(Engine& engine) : engine_(engine) {}
     std::optional<Vec2> ObjectScreenPoint(const std::string&) override { return std::nullopt; }
     std::optional<ScreenRect> ObjectScreenBounds(const std::string&) override { return std::nullopt; }
-    std::optional<Vec2> UiElementCenter(const std::string&) override { return std::nullopt; }
+    std::optional<Vec2> UiElementCenter(const std::string& name) override {
+        return sudsy::UiElementCenter(engine_, name);
+    }
     std::string CurrentScene() override { return engine_.sceneName(); }
     double SceneTime() override { return engine_.time.sceneTime; }
 
@@ -119,6 +122,7 @@ bool Game::Boot(std::string& error) {
     });
 
     RegisterSceneFiles(e, (fs::path(data) / "scenes").string());
+    if (engineSetup_) engineSetup_(e);
     const std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
     if (!e.HasScene(first)) {
         error = "no scene named '" + first + "'";

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: the engine with every module wired in, the saved preferences, the trace,
 // the outside services and scripted input. The window and headless front ends both drive it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ public:
     void Shutdown();
 
     Engine& engine() { return *engine_; }
+    // Runs in Boot once the scene files are registered, before the first scene loads (the
+    // window adds the scenes built in code here).
+    void SetEngineSetup(std::function<void(Engine&)> setup) { engineSetup_ = std::move(setup); }
     bool hasScript() const;
     bool scriptDone() const;
     // Non-empty when the script failed.
@@ -37,6 +41,7 @@ private:
     std::unique_ptr<Services> services_;
     float frameSeconds_ = 0;
     bool shutDown_ = false;
+    std::function<void(Engine&)> engineSetup_;
 };
 
 // The folder that holds scenes/ and settings/: --data, else $SUDSY_DATA, else the source tree

@@ -3,6 +3,7 @@
 
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/window.h"
 
 int main(int argc, char** argv) {
     using namespace sudsy;
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sudsy: no display to open a window on; try 'sudsy --headless'\n");
         return 1;
     }
-    std::fprintf(stderr, "sudsy: playing in a window is not available in this build yet; try 'sudsy --headless'\n");
-    return 1;
+    if (options.mode == Options::Mode::Autoplay) {
+        std::fprintf(stderr, "sudsy: autoplay in a window is not available in this build yet; try 'sudsy --headless --autoplay'\n");
+        return 1;
+    }
+    return RunWindow(options);
 }

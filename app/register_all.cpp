@@ -1,6 +1,7 @@
 #include "app/game.h"
 #include "platform/core/type.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
 
 namespace sudsy {
 
@@ -10,6 +11,7 @@ void RegisterAllTypes() {
     done = true;
     TypeRegistry& r = TypeRegistry::Global();
     RegisterTweenTypes(r);
+    RegisterUiTypes(r);
 }
 
 }  // namespace sudsy
