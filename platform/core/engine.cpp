@@ -455,6 +455,7 @@ Object& Engine::Instantiate(const Object& original, Transform* parent) {
         t.localPosition_ = src.transform().localPosition_;
         t.localRotation_ = src.transform().localRotation_;
         t.localScale_ = src.transform().localScale_;
+        t.MarkChanged();
         t.eulerHint_ = src.transform().eulerHint_;
         t.hasEulerHint_ = src.transform().hasEulerHint_;
         objectMap[&src] = o.get();
@@ -543,6 +544,7 @@ void Engine::DestroyNow(Object& o) {
 }
 
 void Engine::FlushDestroyed() {
+    if (!pendingDestroy_.empty()) NoteSceneChange();
     for (auto& d : delayedDestroy_) {
         d.remaining -= time.deltaTime;
         if (d.remaining <= 0) {

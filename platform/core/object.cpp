@@ -10,9 +10,23 @@ namespace sudsy {
 
 // --- Transform
 
+namespace {
+uint64_t g_sceneChanges = 0;
+}
+
+uint64_t SceneChangeCount() { return g_sceneChanges; }
+void NoteSceneChange() { ++g_sceneChanges; }
+
+void Transform::MarkChanged() {
+    ++g_sceneChanges;
+    hasChanged = true;
+    for (Transform* c : children_) c->MarkChanged();
+}
+
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
     hasEulerHint_ = false;
+    MarkChanged();
 }
 
 Vec3 Transform::localEulerAngles() const {
@@ -25,6 +39,7 @@ void Transform::SetLocalEulerAngles(Vec3 degrees) {
     localRotation_ = EulerToQuat(degrees);
     eulerHint_ = degrees;
     hasEulerHint_ = true;
+    MarkChanged();
 }
 
 Mat4 Transform::localMatrix() const {
@@ -45,7 +60,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ == nullptr ? p : parent_->InverseTransformPoint(p);
+    SetLocalPosition(parent_ == nullptr ? p : parent_->InverseTransformPoint(p));
 }
 
 Quat Transform::rotation() const {
@@ -107,6 +122,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    MarkChanged();
     if (wasActive != owner_->activeInHierarchy()) owner_->PropagateActive(wasActive);
 }
 
@@ -147,6 +163,7 @@ const std::string& Component::name() const { return object_->name; }
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    NoteSceneChange();
     if (object_ != nullptr) object_->engine().OnEnabledChanged(*this);
 }
 
@@ -169,6 +186,7 @@ bool Object::activeInHierarchy() const {
 
 void Object::SetActive(bool on) {
     if (activeSelf_ == on) return;
+    NoteSceneChange();
     const bool was = activeInHierarchy();
     activeSelf_ = on;
     if (was != activeInHierarchy()) PropagateActive(was);
@@ -183,6 +201,7 @@ void Object::PropagateActive(bool wasActive) {
 }
 
 void Object::Attach(std::shared_ptr<Component> component) {
+    NoteSceneChange();
     component->object_ = this;
     components_.push_back(component);
     if (inScene_) engine_->OnComponentAttached(*component);

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ class Component;
 class Engine;
 struct TypeInfo;
 
+// Counts every change to the scene's objects (moves, activation, components enabled, added or
+// destroyed); a subsystem that mirrors the scene skips its refresh while it stays the same.
+uint64_t SceneChangeCount();
+void NoteSceneChange();
+
 class Transform {
 public:
     explicit Transform(Object& owner) : owner_(&owner) {}
@@ -23,14 +29,20 @@ public:
     Object& object() const { return *owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        MarkChanged();
+    }
     Quat localRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q);
     // Read back in [0, 360); the angles last set are kept when they still describe the rotation.
     Vec3 localEulerAngles() const;
     void SetLocalEulerAngles(Vec3 degrees);
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        MarkChanged();
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 p);
@@ -67,8 +79,13 @@ public:
     Transform* Find(const std::string& path) const;
     bool IsChildOf(const Transform& other) const;
 
+    // Set whenever this transform or one of its parents moves, turns or scales; only the game
+    // clears it ("has it changed since I last looked").
+    bool hasChanged = true;
+
 private:
     friend class Engine;
+    void MarkChanged();
     Object* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -153,3 +153,26 @@ TEST_F(Lifecycle, MissingReferenceStopsTheHandlerWithOneLogLineAndTheGameGoesOn)
 
 }  // namespace
 }  // namespace sudsy::test
+
+namespace sudsy::test {
+namespace {
+
+TEST_F(Lifecycle, ChangeFlagIsSetByMovesOfTheTransformOrItsParents) {
+    Object& p = engine.CreateObject("p");
+    Object& c = engine.CreateObject("c", &p.transform());
+    c.transform().hasChanged = false;
+    p.transform().hasChanged = false;
+    const uint64_t before = SceneChangeCount();
+    p.transform().SetLocalEulerAngles({0, 10, 0});
+    EXPECT_TRUE(c.transform().hasChanged);
+    EXPECT_GT(SceneChangeCount(), before);
+    c.transform().hasChanged = false;
+    c.transform().SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(c.transform().hasChanged);
+    c.transform().hasChanged = false;
+    Frames(3);
+    EXPECT_FALSE(c.transform().hasChanged);  // only moves set it, frames do not
+}
+
+}  // namespace
+}  // namespace sudsy::test

@@ -1,0 +1,24 @@
+#pragma once
+// Internal: the pointer's events on colliders. A press casts a ray from the main camera; the hit
+// collider's object gets OnMouseDown, then OnMouseDrag in every later frame the pointer stays
+// down, and OnMouseUp in the first frame it is up again, wherever the pointer has gone since.
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+
+namespace sudsy::physics_detail {
+
+class PointerEvents {
+public:
+    explicit PointerEvents(Engine& engine) : engine_(engine) {}
+    // Runs once per frame, after the physics steps.
+    void Update();
+
+private:
+    enum class Event { Down, Drag, Up };
+    void Send(Object& target, Event event);
+
+    Engine& engine_;
+    Ref<Object> pressed_;  // the object the current press began on
+};
+
+}  // namespace sudsy::physics_detail
