@@ -1,0 +1,281 @@
+// Painting costs, each measured beside the plain memory operation it is judged against; a summary
+// of the ratios is printed after the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/paint/paint.h"
+#include "platform/render/mesh_generators.h"
+
+namespace sudsy {
+namespace {
+
+constexpr int kLayerSize = 1024;
+
+// A square in the xz plane over the whole UV square.
+Mesh Square() {
+    PlaneDef def;
+    def.size = {1, 1};
+    def.subdivisionsX = def.subdivisionsZ = 16;
+    def.uvGutter = 0;
+    return MakePlane(def);
+}
+
+// About 20,000 triangles.
+Mesh BigSphere() {
+    SphereDef def;
+    def.segments = 142;
+    def.rings = 71;
+    return MakeSphere(def);
+}
+
+LayerSettings Settings() {
+    LayerSettings s;
+    s.width = s.height = kLayerSize;
+    s.init.color = {0.5f, 0.4f, 0.3f, 1};
+    return s;
+}
+
+struct Fixture {
+    std::unique_ptr<PaintLayer> layer;
+    std::unique_ptr<CoverageCounter> counter;
+    std::vector<Vec3> spots;  // brush positions, all on the surface
+    Brush brush;
+};
+
+Fixture& SquareFixture() {
+    static Fixture f = [] {
+        Fixture x;
+        x.layer = std::make_unique<PaintLayer>(Square(), Settings());
+        x.counter = std::make_unique<CoverageCounter>(*x.layer);
+        for (int i = 0; i < 16; ++i) {
+            x.spots.push_back({-0.3f + 0.04f * i, 0, 0.3f - 0.035f * i});
+        }
+        x.brush.radius = 0.05f;  // about 8,000 texels
+        x.brush.hardness = 0.5f;
+        return x;
+    }();
+    return f;
+}
+
+Fixture& SphereFixture() {
+    static Fixture f = [] {
+        Fixture x;
+        x.layer = std::make_unique<PaintLayer>(BigSphere(), Settings());
+        x.counter = std::make_unique<CoverageCounter>(*x.layer);
+        for (int i = 0; i < 16; ++i) {
+            const float a = 0.3f * i;
+            const Vec3 d(std::cos(a), 0.4f * std::sin(a * 1.7f), std::sin(a));
+            x.spots.push_back(glm::normalize(d) * 0.5f);
+        }
+        x.brush.radius = 0.05f;
+        x.brush.hardness = 0.5f;
+        return x;
+    }();
+    return f;
+}
+
+// Erase and lay on take turns every round of spots, so the strokes keep changing texels; one
+// counter watches the layer, as in a level.
+void RunStrokes(benchmark::State& state, Fixture& f) {
+    uint64_t touched = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        Brush b = f.brush;
+        b.mode = (i / f.spots.size()) % 2 == 0 ? BrushMode::Erase : BrushMode::LayOn;
+        const StrokeResult r = f.layer->Stamp(Mat4(1), b, f.spots[i % f.spots.size()], 1);
+        touched += r.touched;
+        ++i;
+    }
+    state.counters["touched/stroke"] =
+        benchmark::Counter(static_cast<double>(touched) / state.iterations());
+    state.counters["ns/touched"] = benchmark::Counter(
+        static_cast<double>(touched), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The texture addresses each spot's stroke touches: on a fresh copy of the layer an erasing stamp
+// changes every texel it touches, so the changed ones are the touched ones.
+std::vector<std::vector<uint32_t>> TouchedTexels(const Mesh& mesh, const Fixture& f) {
+    std::vector<std::vector<uint32_t>> lists;
+    for (const Vec3& spot : f.spots) {
+        PaintLayer fresh(mesh, Settings());
+        const std::vector<Rgba8> before = fresh.texture().texels();
+        Brush b = f.brush;
+        b.mode = BrushMode::Erase;
+        fresh.Stamp(Mat4(1), b, spot, 1);
+        const std::vector<Rgba8>& after = fresh.texture().texels();
+        std::vector<uint32_t> list;
+        for (uint32_t k = 0; k < after.size(); ++k) {
+            if (after[k] != before[k]) list.push_back(k);
+        }
+        lists.push_back(std::move(list));
+    }
+    return lists;
+}
+
+// The same texels written with no brush at all: one 4-byte store per touched texel.
+void RunPlainWrites(benchmark::State& state, const Mesh& mesh, Fixture& f) {
+    const std::vector<std::vector<uint32_t>> lists = TouchedTexels(mesh, f);
+    std::vector<Rgba8> texels = f.layer->texture().texels();
+    uint64_t touched = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::vector<uint32_t>& list = lists[i % lists.size()];
+        const Rgba8 value = static_cast<Rgba8>(i);
+        for (uint32_t k : list) texels[k] = value;
+        benchmark::ClobberMemory();
+        touched += list.size();
+        ++i;
+    }
+    benchmark::DoNotOptimize(texels.data());
+    state.counters["touched/stroke"] =
+        benchmark::Counter(static_cast<double>(touched) / state.iterations());
+    state.counters["ns/touched"] = benchmark::Counter(
+        static_cast<double>(touched), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_StrokeSquare(benchmark::State& state) {
+    RunStrokes(state, SquareFixture());
+}
+void BM_PlainWriteSquare(benchmark::State& state) {
+    RunPlainWrites(state, Square(), SquareFixture());
+}
+void BM_StrokeSphere(benchmark::State& state) {
+    RunStrokes(state, SphereFixture());
+}
+void BM_PlainWriteSphere(benchmark::State& state) {
+    RunPlainWrites(state, BigSphere(), SphereFixture());
+}
+
+// A level's per-frame counter work: take the counts, read the ratios.
+void BM_CounterFrame(benchmark::State& state) {
+    Fixture& f = SquareFixture();
+    for (auto _ : state) {
+        f.counter->Count();
+        benchmark::DoNotOptimize(f.counter->alphaRatio());
+        benchmark::DoNotOptimize(f.counter->redRatio());
+        benchmark::DoNotOptimize(f.counter->alphaCount());
+    }
+}
+
+// An unpainted layer: its bytes are the four of its colour, so memchr never finds a 1.
+const PaintLayer& SolidLayer() {
+    static const PaintLayer layer(Square(), Settings());
+    return layer;
+}
+
+void BM_FullRecount(benchmark::State& state) {
+    const PaintLayer& layer = SolidLayer();
+    for (auto _ : state) benchmark::DoNotOptimize(layer.FullRecount(0.5f));
+    state.SetBytesProcessed(state.iterations() * int64_t{kLayerSize} * kLayerSize * 4);
+}
+
+// memchr over the layer's bytes for a byte that is not there: streaming at memory speed.
+void BM_Memchr(benchmark::State& state) {
+    const auto& texels = SolidLayer().texture().texels();
+    const size_t bytes = texels.size() * sizeof(Rgba8);
+    for (auto _ : state) benchmark::DoNotOptimize(std::memchr(texels.data(), 1, bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+
+void BM_BuildSphereLayer(benchmark::State& state) {
+    const Mesh mesh = BigSphere();
+    double perTexel = 0;
+    for (auto _ : state) {
+        PaintLayer layer(mesh, Settings());
+        perTexel = static_cast<double>(layer.memoryBytes()) / layer.surfaceTexelCount();
+        benchmark::DoNotOptimize(layer.texture().texels().data());
+    }
+    state.counters["triangles"] = static_cast<double>(mesh.triangleCount());
+    state.counters["bytes/texel"] = perTexel;
+}
+
+void BM_BuildSphereLayerGrime(benchmark::State& state) {
+    const Mesh mesh = BigSphere();
+    LayerSettings s = Settings();
+    s.init.pattern = PatternKind::Grime;
+    for (auto _ : state) {
+        PaintLayer layer(mesh, s);
+        benchmark::DoNotOptimize(layer.texture().texels().data());
+    }
+}
+
+BENCHMARK(BM_StrokeSquare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWriteSquare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeSphere)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWriteSphere)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CounterFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRecount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memchr)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildSphereLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSphereLayerGrime)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time (in its own unit, all microseconds or milliseconds above) and counters.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const double toMicros = run.time_unit == benchmark::kMillisecond ? 1000 : 1;
+            times[run.benchmark_name()] = run.GetAdjustedRealTime() * toMicros;
+            for (const auto& [name, counter] : run.counters) {
+                counters[run.benchmark_name() + "." + name] = counter.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;  // microseconds per iteration
+    std::map<std::string, double> counters;
+};
+
+void PrintSummary(SummaryReporter& r) {
+    auto has = [&](const char* a, const char* b) { return r.times.count(a) && r.times.count(b); };
+    std::printf("\nPaint summary (ratios of times measured in this run):\n");
+    // Per touched texel on both sides, so strokes and writes may touch different counts.
+    auto perTexel = [&](const std::string& name) {
+        return r.times[name] / r.counters[name + ".touched/stroke"];
+    };
+    for (const char* shape : {"Square", "Sphere"}) {
+        const std::string stroke = std::string("BM_Stroke") + shape;
+        const std::string write = std::string("BM_PlainWrite") + shape;
+        if (!has(stroke.c_str(), write.c_str())) continue;
+        std::printf(
+            "  stroke per touched texel vs plain write, %s: %.2fx (%.2f vs %.2f ns; goal "
+            "<= 4x)\n",
+            shape, perTexel(stroke) / perTexel(write), perTexel(stroke) * 1000,
+            perTexel(write) * 1000);
+    }
+    if (has("BM_FullRecount", "BM_CounterFrame")) {
+        std::printf("  counter frame vs naive recount each frame: %.0fx cheaper (goal >= 1000x)\n",
+                    r.times["BM_FullRecount"] / r.times["BM_CounterFrame"]);
+    }
+    if (has("BM_FullRecount", "BM_Memchr")) {
+        std::printf("  full recount vs memchr over the same bytes: %.2fx (goal <= 2x)\n",
+                    r.times["BM_FullRecount"] / r.times["BM_Memchr"]);
+    }
+    if (r.times.count("BM_BuildSphereLayer")) {
+        std::printf("  build 1024 x 1024 on %.0f triangles: %.1f ms (goal < 50 ms)\n",
+                    r.counters["BM_BuildSphereLayer.triangles"],
+                    r.times["BM_BuildSphereLayer"] / 1000);
+        std::printf("  memory per surface texel, texture included: %.2f bytes (goal <= 12)\n",
+                    r.counters["BM_BuildSphereLayer.bytes/texel"]);
+    }
+}
+
+}  // namespace
+}  // namespace sudsy
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    sudsy::SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    sudsy::PrintSummary(reporter);
+    return 0;
+}

@@ -1,0 +1,162 @@
+// The generated meshes leave no texel that the renderer reads but no brush can paint. Charts
+// need a gutter of two texels to keep apart (the generators' 1/128 is two at 256 and four at
+// the 512 the levels use); at one texel a texel between two charts cannot sit on both.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "platform/paint/paint.h"
+#include "platform/render/mesh_generators.h"
+
+namespace sudsy {
+namespace {
+
+constexpr int kSize = 256;
+
+LayerSettings Size(int size) {
+    LayerSettings s;
+    s.width = s.height = size;
+    return s;
+}
+
+struct MeshCase {
+    const char* name;
+    std::function<Mesh()> make;
+};
+
+std::vector<MeshCase> Meshes() {
+    return {
+        {"box",
+         [] {
+             BoxDef def;
+             def.size = {2, 1, 0.5f};
+             def.subdivisions = 2;
+             return MakeBox(def);
+         }},
+        {"sphere", [] { return MakeSphere({}); }},
+        {"cylinder",
+         [] {
+             CylinderDef def;
+             def.radius = 0.4f;
+             def.height = 1.5f;
+             return MakeCylinder(def);
+         }},
+        {"lathe pot",
+         [] {
+             LatheDef def;
+             def.profile = {{0, 0}, {0.4f, 0}, {0.5f, 0.5f}, {0.35f, 0.8f}};
+             return MakeLathe(def);
+         }},
+        {"torus", [] { return MakeTorus({}); }},
+    };
+}
+
+struct Sample {
+    Vec2 texel;  // in texel units
+    Vec3 position;
+    size_t triangle;
+};
+
+// Points spread over each triangle, edges and corners included.
+std::vector<Sample> SampleTriangles(const Mesh& mesh) {
+    std::vector<Sample> samples;
+    constexpr int kSteps = 8;
+    for (size_t t = 0; t < mesh.triangleCount(); ++t) {
+        const uint32_t* v = &mesh.indices[t * 3];
+        for (int i = 0; i <= kSteps; ++i) {
+            for (int j = 0; i + j <= kSteps; ++j) {
+                const float a = float(i) / kSteps, b = float(j) / kSteps, c = 1 - a - b;
+                const Vec2 uv = mesh.uvs[v[0]] * a + mesh.uvs[v[1]] * b + mesh.uvs[v[2]] * c;
+                samples.push_back(
+                    {uv * float(kSize),
+                     mesh.positions[v[0]] * a + mesh.positions[v[1]] * b + mesh.positions[v[2]] * c,
+                     t});
+            }
+        }
+    }
+    return samples;
+}
+
+// World length of a texel's longer side on the triangle.
+float TexelLength(const Mesh& mesh, size_t t) {
+    const uint32_t* v = &mesh.indices[t * 3];
+    const Vec2 e1 = (mesh.uvs[v[1]] - mesh.uvs[v[0]]) * float(kSize);
+    const Vec2 e2 = (mesh.uvs[v[2]] - mesh.uvs[v[0]]) * float(kSize);
+    const Vec3 p1 = mesh.positions[v[1]] - mesh.positions[v[0]];
+    const Vec3 p2 = mesh.positions[v[2]] - mesh.positions[v[0]];
+    // World offsets of one texel step along u and along v: [p1 p2] * inverse([e1 e2]).
+    const float det = e1.x * e2.y - e1.y * e2.x;
+    const Vec3 du = (p1 * e2.y - p2 * e1.y) / det;
+    const Vec3 dv = (p2 * e1.x - p1 * e2.x) / det;
+    return std::max(glm::length(du), glm::length(dv));
+}
+
+TEST(PaintSeams, EveryTexelFilteringReadsOnTheSurfaceIsASurfaceTexel) {
+    for (const MeshCase& c : Meshes()) {
+        SCOPED_TRACE(c.name);
+        const Mesh mesh = c.make();
+        const PaintLayer layer(mesh, Size(kSize));
+        int missing = 0;
+        for (const Sample& s : SampleTriangles(mesh)) {
+            // The four texels bilinear filtering blends at this point.
+            const int x0 = static_cast<int>(std::floor(s.texel.x - 0.5f));
+            const int y0 = static_cast<int>(std::floor(s.texel.y - 0.5f));
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int x = std::clamp(x0 + dx, 0, kSize - 1);
+                    const int y = std::clamp(y0 + dy, 0, kSize - 1);
+                    missing += !layer.IsSurfaceTexel(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(missing, 0);
+    }
+}
+
+TEST(PaintSeams, EachTexelSitsWhereTheSurfaceUnderItIs) {
+    for (const MeshCase& c : Meshes()) {
+        SCOPED_TRACE(c.name);
+        const Mesh mesh = c.make();
+        const PaintLayer layer(mesh, Size(kSize));
+        std::map<int, Vec3> stored;
+        layer.ForEachSurfaceTexel([&](int x, int y, Vec3 p) { stored[y * kSize + x] = p; });
+        int misplaced = 0;
+        for (const Sample& s : SampleTriangles(mesh)) {
+            const int x = std::min(static_cast<int>(s.texel.x), kSize - 1);
+            const int y = std::min(static_cast<int>(s.texel.y), kSize - 1);
+            const auto it = stored.find(y * kSize + x);
+            ASSERT_NE(it, stored.end());
+            // The texel's centre is at most half a diagonal from the sample.
+            misplaced += glm::length(it->second - s.position) > TexelLength(mesh, s.triangle);
+        }
+        EXPECT_EQ(misplaced, 0);
+    }
+}
+
+TEST(PaintSeams, BrushesOnTheSurfaceReachEverySurfaceTexel) {
+    for (const MeshCase& c : Meshes()) {
+        SCOPED_TRACE(c.name);
+        const Mesh mesh = c.make();
+        PaintLayer layer(mesh, Size(kSize));
+        Brush brush;
+        brush.hardness = 1;
+        // A sphere at each corner and centre of each triangle, just large enough for the
+        // triangle and a texel and a half around it.
+        for (size_t t = 0; t < mesh.triangleCount(); ++t) {
+            const uint32_t* v = &mesh.indices[t * 3];
+            const Vec3 centre =
+                (mesh.positions[v[0]] + mesh.positions[v[1]] + mesh.positions[v[2]]) / 3.0f;
+            float reach = 0;
+            for (int i = 0; i < 3; ++i)
+                reach = std::max(reach, glm::length(mesh.positions[v[i]] - centre));
+            brush.radius = reach + 1.5f * TexelLength(mesh, t);
+            layer.Stamp(Mat4(1), brush, centre, 1);
+        }
+        EXPECT_EQ(layer.FullRecount(0.5f)[Channel::Alpha], 0u);
+    }
+}
+
+}  // namespace
+}  // namespace sudsy
