@@ -1,0 +1,213 @@
+#pragma once
+// The protocol every cleaning level controller follows, as helpers the controllers call under
+// their own field and method names: once flags and threshold tests, the paint-enabling delay,
+// the task step of the progress bar, the camera step, the before/after reveal, the confetti-loop
+// completion, the gallery guard and the hand-off to the level-complete screen.
+//
+// A controller's completion sequence of the SceneComplete shape is a coroutine of its own,
+// built from these steps:
+//
+//     Sequence LevelController::SceneComplete() {
+//         sponge->SetActive(false);                              // wind-down
+//         frame::RemoveCameraConstraint(0.1f);
+//         co_await Wait(2);
+//         frame::CameraStep(*this, {.localPosition = {0, 3.1f, -2}, .delay = 0.5f},
+//                           [this] { frame::PlayEndEffect(Shine_Vfx, EndSfx); BeforeAfterFun(); });
+//         co_await Wait(3);
+//         frame::HandOff();
+//     }
+//     void LevelController::BeforeAfterFun() {
+//         frame::BeforeAfter(*this, {.BeforeAfterCanvas = BeforeAfterCanvas,
+//                                    .HalfDirtyMesh = HalfDirtyMesh, .revealPosition = {0, 0, 1},
+//                                    .BeforeText = BeforeText, .AfterText = AfterText,
+//                                    .Woosh = Woosh, .InterfaceSFx = InterfaceSFx,
+//                                    .endView = {0, 3.1f, -2}});
+//     }
+//
+// and one of the confetti-loop shape returns frame::ConfettiLoop({...}) from its reloadScene.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/tween/tween.h"
+
+namespace sudsy {
+
+class AudioSource;
+class ParticleSystem;
+
+namespace frame {
+
+// ---------------------------------------------------------------------------------------------
+// Once flags and threshold tests
+
+// True the first time it is called for `flag`, which it sets in the same call; false after.
+inline bool Once(bool& flag) {
+    if (flag) return false;
+    flag = true;
+    return true;
+}
+
+// A once flag that starts clear, for controllers that keep one as a member.
+class OnceFlag {
+public:
+    // True the first time only.
+    bool Fire() { return Once(fired_); }
+    bool fired() const { return fired_; }
+    explicit operator bool() const { return fired_; }
+
+private:
+    bool fired_ = false;
+};
+
+// A below-threshold test: the ratio is under the threshold, painting counts already (a counter
+// reads 0 until its first count) and the test has not passed before. Sets the flag on passing.
+bool PassBelow(float ratio, float threshold, bool paintEnabled, bool& onceFlag);
+// A below-threshold test of a level without a paint-enabling flag: a reading of exactly 0 (a
+// counter that has not counted yet) does not pass.
+bool PassBelowNonZero(float ratio, float threshold, bool& onceFlag);
+// An above-threshold test, which a reading of 0 cannot pass.
+bool PassAbove(float ratio, float threshold, bool& onceFlag);
+
+// ---------------------------------------------------------------------------------------------
+// Start and the paint-enabling delay
+
+inline constexpr float kPaintEnableDelay = 1.0f;
+
+// The bar's share per task, 1 / noOfTask in single precision.
+float IncFactor(int noOfTask);
+
+// Schedules the controller's paint enabler, an operation of its type table, as a delayed call by
+// name `delay` seconds of scaled time from now.
+void SchedulePaintEnabler(Component& controller, const std::string& enablerOp,
+                          float delay = kPaintEnableDelay);
+
+// ---------------------------------------------------------------------------------------------
+// Task step
+
+inline constexpr float kTaskStepSeconds = 0.25f;
+
+// Advances the task progress bar by one share: a fill-amount tween over 0.25 s (default ease) to
+// the fill now plus incFactor. The image clamps the amount, so three steps of 0.33333334 end at
+// 1. A step made while an earlier one is still running continues from that one's target, so two
+// tasks finishing close together (or in one frame) both count.
+Tween TaskStep(FillTarget& fill, float incFactor);
+// The same with an absolute target (levels that set 0.5, then 1).
+Tween TaskStepTo(FillTarget& fill, float target);
+
+// ---------------------------------------------------------------------------------------------
+// Gallery guard and hand-off
+
+// True while the level-complete screen's tool gallery is open: controllers with the guard
+// return early from their per-frame, physics-step and contact handling.
+bool GalleryOpen();
+
+// The last step of every completion sequence: the level-complete screen's LevelCompleteFun.
+// Without a screen it raises the missing reference; a second hand-off to the same screen is
+// refused with a log line.
+void HandOff();
+
+// ---------------------------------------------------------------------------------------------
+// Camera, end effect
+
+// The main camera's object, or a missing reference.
+Object& MainCameraObject();
+
+// A camera move to an end view: local position, and where set, local rotation and field of view,
+// all over the same time after the same delay.
+struct CameraMove {
+    Vec3 localPosition{0};
+    std::optional<Vec3> localEulerAngles{};
+    std::optional<float> fieldOfView{};
+    float duration = 0.25f;
+    float delay = 0.2f;
+    Ease ease = Ease::Linear;
+    // The camera's object; the main camera when null.
+    Object* camera = nullptr;
+};
+
+// Starts the move; `onArrive` runs once the position tween lands, as a handler of `owner`
+// (skipped once the owner is gone; a missing reference inside names the owner).
+Tween CameraStep(Component& owner, const CameraMove& move, std::function<void()> onArrive = {});
+
+// Removes the position constraint that ties the main camera to the tools during play, now or
+// `delay` seconds of scaled time later. Nothing happens when the camera has none.
+void RemoveCameraConstraint(float delay = 0);
+
+// Plays the end particle effect and its sound (either may be left unset: the sound of some
+// levels sits on the effect's own object).
+void PlayEndEffect(const Ref<ParticleSystem>& effect, const Ref<AudioSource>& sound);
+
+// ---------------------------------------------------------------------------------------------
+// Before/after reveal
+
+struct BeforeAfterParams {
+    enum class CameraStepKind {
+        LocalMove,    // the camera's local position to endView (most levels)
+        None,         // straight to the slide
+        FieldOfView,  // the field of view to fieldOfView instead
+    };
+
+    Ref<Object> BeforeAfterCanvas{};
+    // The dirty half, parked out of view until it slides to revealPosition.
+    Ref<Object> HalfDirtyMesh{};
+    Vec3 revealPosition{0};
+    // Labels with a UI rectangle; they slide to beforeX and afterX.
+    Ref<Object> BeforeText{};
+    Ref<Object> AfterText{};
+    Ref<AudioSource> Woosh{};         // when the half-dirty mesh arrives
+    Ref<AudioSource> InterfaceSFx{};  // when the after label arrives
+
+    CameraStepKind cameraStep = CameraStepKind::LocalMove;
+    Vec3 endView{0};
+    float cameraDelay = 0.2f;
+    float cameraSeconds = 0.25f;
+    float fieldOfView = 70;
+    float fieldOfViewSeconds = 1;
+    // The camera's object; the main camera when null.
+    Object* camera = nullptr;
+
+    float meshSeconds = 0.2f;
+    float labelSeconds = 0.25f;
+    float beforeX = -290;
+    float afterX = 290;
+};
+
+// Runs the reveal: the camera step, then in one frame the canvas shows, the half-dirty mesh and
+// the two labels slide in (linear) and the sounds play on arrival. Callbacks belong to `owner`.
+void BeforeAfter(Component& owner, const BeforeAfterParams& params);
+
+// ---------------------------------------------------------------------------------------------
+// Confetti-loop completion (the reloadScene shape)
+
+inline constexpr int kConfettiVibrationPasses = 36;
+
+struct ConfettiParams {
+    // A wait before anything (1 s in some levels; 0 for none).
+    float firstWait = 0;
+    // Shows the confetti and plays its sound, or makes the last task step.
+    std::function<void()> atStart{};
+    // Passes of the loop, each at least a frame long (150; 200 in one level).
+    int passes = 150;
+    // The wait after the last pass before the reveal (0 for none).
+    float gap = 0.1f;
+    // Usually the controller's BeforeAfterFun.
+    std::function<void()> reveal{};
+    // The wait between the reveal and the hand-off.
+    float finalWait = 2;
+};
+
+// The timed sequence: medium vibrations on the first 36 passes of 0.01 s waits, then after the
+// last pass the gap, the reveal, the final wait and the hand-off. Start it owned by the
+// controller (a reloadScene operation that returns it does so).
+Sequence ConfettiLoop(ConfettiParams params);
+
+}  // namespace frame
+
+class TypeRegistry;
+
+// Adds the frame's component types (the test level's controller) for the scene files.
+void RegisterFrameTypes(TypeRegistry& registry);
+
+}  // namespace sudsy

@@ -1,0 +1,51 @@
+// The task step. The bar remembers the target of the step still running, so a second step
+// continues from there rather than from the fill the first has reached so far.
+#include <map>
+
+#include "levels/frame/frame.h"
+
+namespace sudsy::frame {
+
+namespace {
+
+struct Pending {
+    Tween step;
+    float target = 0;
+};
+
+// Running steps by bar, per engine; dropped with the scene.
+class TaskBars {
+public:
+    explicit TaskBars(Engine& engine) {
+        engine.AddSceneUnloadHandler([this] { pending_.clear(); });
+    }
+
+    Tween Step(FillTarget& fill, float target, bool relative) {
+        auto it = pending_.find(&fill);
+        const bool running = it != pending_.end() && it->second.step.IsPlaying();
+        // NOTE: started from the fill alone, a step made while another runs would aim at the
+        // half-way value plus one share and the bar would end short; it counts from the
+        // running step's target instead, and that step gives way.
+        const float from = running ? it->second.target : fill.fillAmount();
+        if (running) it->second.step.Kill();
+        const float to = relative ? from + target : target;
+        Tween t = tween::FillAmount(fill, to, kTaskStepSeconds);
+        pending_[&fill] = {t, to};
+        return t;
+    }
+
+private:
+    std::map<const FillTarget*, Pending> pending_;
+};
+
+}  // namespace
+
+Tween TaskStep(FillTarget& fill, float incFactor) {
+    return Engine::Current().Service<TaskBars>().Step(fill, incFactor, true);
+}
+
+Tween TaskStepTo(FillTarget& fill, float target) {
+    return Engine::Current().Service<TaskBars>().Step(fill, target, false);
+}
+
+}  // namespace sudsy::frame

@@ -1,0 +1,313 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/constraint/constraint.h"
+#include "tests/adsframe/level_fixture.h"
+
+namespace sudsy::test {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Paint-enabling delay
+
+struct DelayCase {
+    const char* name;
+    float fps;
+    float timeScale;
+};
+
+class PaintDelay : public LevelTest, public testing::WithParamInterface<DelayCase> {};
+
+// The counter reads 0 from the first frame, which passes every below-threshold test: none may
+// count before the enabler has run, 1 s of scaled time after start.
+TEST_P(PaintDelay, NoBelowThresholdTaskBeforeOneSecondOfScaledTime) {
+    const DelayCase& c = GetParam();
+    engine.time.timeScale = c.timeScale;
+    FakeLevel& level = PlaceLevel();
+    const float dt = 1.0f / c.fps;
+    Frames(1, dt);
+    EXPECT_EQ(level.taskSteps, 0);
+    Frames(static_cast<int>(std::ceil(1.5f / c.timeScale * c.fps)), dt);
+    ASSERT_GT(level.taskSteps, 0);
+    // Due in the first frame a second has passed; the test sees it in the next frame's update.
+    const double waited = level.firstTaskTime - level.startTime;
+    EXPECT_GE(waited, 1.0 - 1e-6);
+    EXPECT_LT(waited, 1.0 + 2 * dt * c.timeScale + 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PaintDelay,
+                         testing::Values(DelayCase{"at60", 60, 1}, DelayCase{"at30", 30, 1},
+                                         DelayCase{"at144", 144, 1},
+                                         DelayCase{"halfSpeed", 60, 0.5f}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(LevelTest, GalleryOpenStopsTheDelayAndTheGuardedTests) {
+    FakeLevel& level = PlaceLevel();
+    Frames(1);
+    EXPECT_FALSE(frame::GalleryOpen());
+    screen->isgalleryActive = true;
+    engine.time.timeScale = 0;
+    EXPECT_TRUE(frame::GalleryOpen());
+    Frames(180);
+    EXPECT_EQ(level.taskSteps, 0);
+    screen->isgalleryActive = false;
+    engine.time.timeScale = 1;
+    Frames(70);
+    EXPECT_EQ(level.taskSteps, 3);
+}
+
+TEST_F(GameTest, WithoutAScreenTheGalleryIsClosedAndTheHandOffIsAMissingReference) {
+    EXPECT_FALSE(frame::GalleryOpen());
+    EXPECT_THROW(frame::HandOff(), MissingReference);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Once flags
+
+TEST(OnceFlags, FirstCallOnlyAndTestsSetTheirFlagOnlyWhenPassing) {
+    bool flag = false;
+    EXPECT_TRUE(frame::Once(flag));
+    EXPECT_FALSE(frame::Once(flag));
+    frame::OnceFlag once;
+    EXPECT_FALSE(once);
+    EXPECT_TRUE(once.Fire());
+    EXPECT_FALSE(once.Fire());
+
+    bool below = false;
+    EXPECT_FALSE(frame::PassBelow(0.0f, 0.5f, false, below));  // paint not yet enabled
+    EXPECT_FALSE(below);
+    EXPECT_FALSE(frame::PassBelow(0.6f, 0.5f, true, below));
+    EXPECT_TRUE(frame::PassBelow(0.4f, 0.5f, true, below));
+    EXPECT_FALSE(frame::PassBelow(0.4f, 0.5f, true, below));
+    bool nonZero = false;
+    EXPECT_FALSE(frame::PassBelowNonZero(0.0f, 0.107f, nonZero));  // not yet counted
+    EXPECT_TRUE(frame::PassBelowNonZero(0.1f, 0.107f, nonZero));
+    bool above = false;
+    EXPECT_FALSE(frame::PassAbove(0.0f, 0.965f, above));
+    EXPECT_TRUE(frame::PassAbove(0.97f, 0.965f, above));
+    EXPECT_FALSE(frame::PassAbove(0.97f, 0.965f, above));
+}
+
+// The condition stays true frame after frame; each task still steps once, and all three finish
+// in one frame because each later test sees the flag the earlier one has just set.
+TEST_F(LevelTest, ConditionsThatStayTrueStepTheBarExactlyOncePerTask) {
+    FakeLevel& level = PlaceLevel();
+    Frames(600);
+    EXPECT_EQ(level.taskSteps, 3);
+    EXPECT_EQ(level.completions, 1);
+    EXPECT_EQ(fill->fillAmount(), 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bar steps
+
+struct StepCase {
+    const char* name;
+    int steps;
+    float incFactor;
+    int framesApart;  // 0: all in one frame
+};
+
+class BarSteps : public LevelTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(BarSteps, StepsOfOneShareEachLeaveTheBarFull) {
+    const StepCase& c = GetParam();
+    for (int k = 0; k < c.steps; ++k) {
+        frame::TaskStep(*fill, c.incFactor);
+        Frames(c.framesApart);
+    }
+    Frames(30);
+    EXPECT_EQ(fill->fillAmount(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BarSteps,
+                         testing::Values(StepCase{"thirdsApart", 3, 0.33333334f, 30},
+                                         StepCase{"halvesApart", 2, 0.5f, 30},
+                                         StepCase{"whole", 1, 1.0f, 30},
+                                         StepCase{"thirdsInOneFrame", 3, 0.33333334f, 0},
+                                         StepCase{"thirdsOverlapping", 3, 0.33333334f, 6}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(LevelTest, AStepTakesAQuarterSecondFromTheFillItFinds) {
+    fill->SetFillAmount(0.25f);
+    frame::TaskStep(*fill, 0.5f);
+    Frames(1);
+    EXPECT_GT(fill->fillAmount(), 0.25f);
+    Frames(13);  // 14 frames: 0.2333 s
+    EXPECT_LT(fill->fillAmount(), 0.75f);
+    Frames(1);
+    EXPECT_EQ(fill->fillAmount(), 0.75f);
+}
+
+TEST_F(LevelTest, AbsoluteTargetsGoToHalfThenFull) {
+    frame::TaskStepTo(*fill, 0.5f);
+    Frames(20);
+    EXPECT_EQ(fill->fillAmount(), 0.5f);
+    frame::TaskStepTo(*fill, 1);
+    Frames(20);
+    EXPECT_EQ(fill->fillAmount(), 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Completion, reveal and hand-off
+
+class Completion : public LevelTest, public testing::WithParamInterface<bool> {};
+
+// A fake controller whose last condition stays true: one completion, one hand-off, after the
+// reveal has started and with its slides finished.
+TEST_P(Completion, ExactlyOneHandOffAfterTheReveal) {
+    FakeLevel& level = PlaceLevel(GetParam());
+    bool slidInAtHandOff = false;
+    const int listener = trace::AddListener([&](const nlohmann::json& e) {
+        if (e["event"] != "handoff") return;
+        auto* after = level.AfterText->GetComponent<RectTransform>();
+        slidInAtHandOff = level.BeforeAfterCanvas->activeSelf() &&
+                          after->anchoredPosition().x == 290.0f &&
+                          level.HalfDirtyMesh->transform().localPosition() == Vec3(0.5f, 0, 0);
+    });
+    Frames(60 * 12);
+    trace::RemoveListener(listener);
+    EXPECT_EQ(level.completions, 1);
+    EXPECT_EQ(Of("handoff").size(), 1u);
+    EXPECT_GE(level.revealTime, 0.0);
+    EXPECT_TRUE(slidInAtHandOff);
+    EXPECT_EQ(camera->transform().localPosition(), level.endView);
+    EXPECT_EQ(level.BeforeText->GetComponent<RectTransform>()->anchoredPosition().x, -290.0f);
+    EXPECT_EQ(Plays("Woosh"), 1);
+    EXPECT_EQ(Plays("InterfaceSFx"), 1);
+    // The screen's own reveal has started.
+    EXPECT_FALSE(engine.Find("Skip"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, Completion, testing::Values(false, true), [](const auto& tpi) {
+    return tpi.param ? "confettiLoop" : "sceneComplete";
+});
+
+TEST_F(LevelTest, ASecondHandOffToTheSameScreenIsRefused) {
+    Frames(1);
+    frame::HandOff();
+    frame::HandOff();
+    EXPECT_EQ(Of("handoff").size(), 1u);
+    EXPECT_TRUE(log_.Contains("already made"));
+}
+
+struct ConfettiCase {
+    const char* name;
+    float fps;
+    int passes;
+    float gap;
+};
+
+class Confetti : public LevelTest, public testing::WithParamInterface<ConfettiCase> {};
+
+// Waits of 0.01 s resume at most once a frame, so the loop is at least `passes` frames long at
+// a low frame rate and at least passes x 0.01 s long at a high one.
+TEST_P(Confetti, ThirtySixMediumVibrationsThenTheRevealAfterTheLastPass) {
+    const ConfettiCase& c = GetParam();
+    Frames(1);
+    Object& owner = engine.CreateObject("Owner");
+    auto& holder = owner.AddComponent<SequenceOwner>();
+    double revealAt = -1;
+    long revealFrame = -1;
+    std::vector<long> vibrationFrames;
+    const int listener = trace::AddListener([&](const nlohmann::json& e) {
+        if (e["event"] == "haptic" && e.value("pattern", "") == "medium")
+            vibrationFrames.push_back(e["frame"].get<long>());
+    });
+    const long startFrame = engine.time.frameCount;
+    const double startTime = engine.time.sceneTime;
+    engine.StartSequence(holder, frame::ConfettiLoop({.passes = c.passes,
+                                                      .gap = c.gap,
+                                                      .reveal =
+                                                          [&] {
+                                                              revealAt = engine.time.sceneTime;
+                                                              revealFrame = engine.time.frameCount;
+                                                          },
+                                                      .finalWait = 2}));
+    const float dt = 1.0f / c.fps;
+    Frames(static_cast<int>((c.passes * 0.01f + c.gap + 3) * c.fps) + c.passes + 10, dt);
+    trace::RemoveListener(listener);
+
+    EXPECT_EQ(vibrationFrames.size(), 36u);
+    EXPECT_EQ(std::set<long>(vibrationFrames.begin(), vibrationFrames.end()).size(), 36u);
+    ASSERT_GE(revealFrame, 0);
+    EXPECT_GE(revealFrame - startFrame, c.passes);
+    EXPECT_GE(revealAt - startTime, c.passes * 0.01 + c.gap - 1e-4);
+    ASSERT_EQ(Of("handoff").size(), 1u);
+    EXPECT_GE(Of("handoff")[0]["scene_time"].get<double>() - revealAt, 2.0 - 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Confetti,
+                         testing::Values(ConfettiCase{"at30", 30, 150, 0.1f},
+                                         ConfettiCase{"at60", 60, 150, 0.1f},
+                                         ConfettiCase{"at1000", 1000, 150, 0.12f},
+                                         ConfettiCase{"twoHundredNoGapAt240", 240, 200, 0}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Camera steps of the reveal
+
+TEST_F(LevelTest, RevealWithoutCameraStepSlidesAtOnce) {
+    FakeLevel& level = PlaceLevel();
+    Frames(1);
+    frame::BeforeAfter(level, {.BeforeAfterCanvas = level.BeforeAfterCanvas,
+                               .HalfDirtyMesh = level.HalfDirtyMesh,
+                               .BeforeText = level.BeforeText,
+                               .AfterText = level.AfterText,
+                               .Woosh = level.Woosh,
+                               .InterfaceSFx = level.InterfaceSFx,
+                               .cameraStep = frame::BeforeAfterParams::CameraStepKind::None});
+    EXPECT_TRUE(level.BeforeAfterCanvas->activeSelf());
+    Frames(15);
+    EXPECT_EQ(level.HalfDirtyMesh->transform().localPosition(), Vec3(0));
+    EXPECT_EQ(camera->transform().localPosition(), Vec3(0));
+}
+
+TEST_F(LevelTest, RevealAfterAFieldOfViewStepOfOneSecond) {
+    FakeLevel& level = PlaceLevel();
+    Frames(1);
+    frame::BeforeAfter(level, {.BeforeAfterCanvas = level.BeforeAfterCanvas,
+                               .HalfDirtyMesh = level.HalfDirtyMesh,
+                               .BeforeText = level.BeforeText,
+                               .AfterText = level.AfterText,
+                               .Woosh = level.Woosh,
+                               .InterfaceSFx = level.InterfaceSFx,
+                               .cameraStep = frame::BeforeAfterParams::CameraStepKind::FieldOfView,
+                               .labelSeconds = 0.5f});
+    Frames(30);
+    EXPECT_NEAR(camera->fieldOfView, 65.0f, 0.01f);  // linear, half-way
+    EXPECT_FALSE(level.BeforeAfterCanvas->activeSelf());
+    Frames(30);
+    EXPECT_EQ(camera->fieldOfView, 70.0f);
+    EXPECT_TRUE(level.BeforeAfterCanvas->activeSelf());
+    Frames(15);
+    EXPECT_NE(level.AfterText->GetComponent<RectTransform>()->anchoredPosition().x, 290.0f);
+    Frames(16);
+    EXPECT_EQ(level.AfterText->GetComponent<RectTransform>()->anchoredPosition().x, 290.0f);
+}
+
+}  // namespace
+}  // namespace sudsy::test
+
+namespace sudsy::test {
+namespace {
+
+TEST_F(LevelTest, TheCameraConstraintGoesAfterItsDelay) {
+    Object& tool = engine.CreateObject("Tool");
+    tool.transform().SetPosition({3, 0, 0});
+    auto& constraint = camera->object().AddComponent<PositionConstraint>();
+    constraint.AddSource(ConstraintSource::Of(tool.transform()));
+    Frames(1);
+    frame::RemoveCameraConstraint(0.1f);
+    Frames(5);
+    EXPECT_NE(camera->object().GetComponent<PositionConstraint>(), nullptr);
+    Frames(2);
+    EXPECT_EQ(camera->object().GetComponent<PositionConstraint>(), nullptr);
+    frame::RemoveCameraConstraint();  // none left: nothing happens
+}
+
+}  // namespace
+}  // namespace sudsy::test
