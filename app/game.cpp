@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "flow/run_state.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -56,6 +57,15 @@ std::string DataDir(const Options& options) {
     return SUDSY_DEFAULT_DATA_DIR;
 }
 
+std::string BotScriptFor(const Options& options, const std::string& sceneName) {
+    namespace fs = std::filesystem;
+    const auto files = ListSceneFiles((fs::path(DataDir(options)) / "scenes").string());
+    auto it = files.find(sceneName);
+    if (it == files.end()) return "";
+    const std::string bot = BotScriptPath(it->second);
+    return fs::exists(bot) ? bot : "";
+}
+
 Game::Game(const Options& options) : options_(options) {}
 
 Game::~Game() {
@@ -81,6 +91,7 @@ bool Game::Boot(std::string& error) {
     RegisterAllTypes();
     engine_ = std::make_unique<Engine>();
     engine_->random.Seed(options_.seed);
+    WireEngine(*engine_);
     services_ = std::make_unique<Services>();
 
     const std::string prefsPath = options_.prefs.empty() ? DefaultPrefsPath() : options_.prefs;
@@ -128,6 +139,8 @@ bool Game::Boot(std::string& error) {
         error = "no scene named '" + first + "'";
         return false;
     }
+    // Straight into a level: what a first loading pass would have left behind.
+    if (!options_.scene.empty() && first != kFirstScene) PrepareFreshRun(e, first);
     if (!e.LoadSceneNow(first)) {
         error = "the scene '" + first + "' failed to load (see the log above)";
         return false;

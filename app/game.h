@@ -48,7 +48,12 @@ private:
 // the executable was built from.
 std::string DataDir(const Options& options);
 
+// The bot script of a level ("" if the scene has no file or no bot beside it).
+std::string BotScriptFor(const Options& options, const std::string& sceneName);
+
 // Every component type and asset kind of the game and its platform.
 void RegisterAllTypes();
+// The links between modules that live in one engine (particles colliding with physics, ...).
+void WireEngine(Engine& engine);
 
 }  // namespace sudsy

@@ -1,5 +1,16 @@
+#include "ads/ads_layer.h"
 #include "app/game.h"
+#include "flow/flow.h"
+#include "levels/frame/frame.h"
+#include "platform/audio/audio_source.h"
+#include "platform/constraint/constraint.h"
 #include "platform/core/type.h"
+#include "platform/deform/deform.h"
+#include "platform/path/path_track.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/render.h"
+#include "platform/touch/touch.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 
@@ -9,9 +20,39 @@ void RegisterAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterRenderAssets();
+    RegisterAudioAssets();
     TypeRegistry& r = TypeRegistry::Global();
     RegisterTweenTypes(r);
     RegisterUiTypes(r);
+    RegisterCameraTypes(r);
+    RegisterRenderTypes(r);
+    RegisterAudioTypes(r);
+    RegisterPathTypes(r);
+    RegisterDeformTypes(r);
+    RegisterPhysicsTypes(r);
+    RegisterConstraintTypes(r);
+    RegisterTouchTypes(r);
+    RegisterAdsLayerTypes(r);
+    RegisterFlowTypes(r);
+    RegisterFrameTypes(r);
+    // A mesh collider without a mesh of its own takes the one its object shows.
+    MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
+}
+
+void WireEngine(Engine& engine) {
+    // Particles collide with the physics world (the render module cannot see physics).
+    engine.Service<RenderWorld>().SetParticleRaycaster(
+        [](Vec3 from, Vec3 to, int mask, ParticleRayHit& hit) {
+            const Vec3 d = to - from;
+            const float len = glm::length(d);
+            if (!(len > 0)) return false;
+            auto h = Physics::Raycast(from, d / len, len, static_cast<uint32_t>(mask),
+                                      QueryTriggers::Ignore);
+            if (!h) return false;
+            hit = {h->point, h->normal, h->object};
+            return true;
+        });
 }
 
 }  // namespace sudsy

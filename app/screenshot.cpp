@@ -64,7 +64,7 @@ void ScreenshotRecorder::OnDraw() {
 }
 
 bool ScreenshotRecorder::SaveLast(const std::string& name, std::string& error) {
-    Image image;
+    gfx::Image image;
     if (backend_ == nullptr || !backend_->Capture(image)) {
         error = "no frame has been drawn yet";
         return false;

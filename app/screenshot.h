@@ -48,7 +48,7 @@ private:
     int handler_ = 0;
     std::vector<std::string> pending_;
     std::vector<std::string> written_;
-    DrawList list_;
+    gfx::DrawList list_;
 };
 
 // The file name for a picture of this frame of this scene: "wind_screen-000120".

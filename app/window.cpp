@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "app/screenshot.h"
+#include "platform/audio/audio_source.h"
 #include "platform/backend/backend.h"
 #include "platform/core/log.h"
 
@@ -43,11 +44,11 @@ int RunWindow(const Options& options) {
 
     std::unique_ptr<AudioDevice> sound;
     if (config.kind == BackendKind::Window) {
-        sound = AudioDevice::Open(engine.Service<SoundOutputService>().output(), error);
+        sound = AudioDevice::Open(engine.Service<AudioService>().output(), error);
         if (!sound) Log("sound: " + error + "; playing on without sound");
     }
 
-    DrawList list;
+    gfx::DrawList list;
     engine.AddPhaseHandler(Phase::Draw, 0, [&] {
         BuildDrawList(engine, backend->size(), list);
         backend->Draw(list);

@@ -376,7 +376,7 @@ void BuildScene(Engine& engine, const json& doc, const std::string& label,
     b.Build(doc);
 }
 
-std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std::string& sceneDir) {
+std::map<std::string, std::string> ListSceneFiles(const std::string& sceneDir) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     std::error_code ec;
@@ -387,7 +387,7 @@ std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std:
         return {};
     }
     std::sort(files.begin(), files.end());
-    std::map<std::string, std::string> registered;
+    std::map<std::string, std::string> found;
     for (const auto& f : files) {
         // Each level's bot script lives beside its scene as <scene file>.bot.json.
         if (f.filename().string().ends_with(".bot.json")) continue;
@@ -404,13 +404,27 @@ std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std:
             Log(std::string(e.what()) + " (skipped)");
             continue;
         }
-        if (engine.HasScene(name)) {
+        if (found.count(name)) {
             Log(f.string() + ": the scene name '" + name + "' is already taken (skipped)");
             continue;
         }
+        found[name] = f.string();
+    }
+    return found;
+}
+
+std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std::string& sceneDir) {
+    namespace fs = std::filesystem;
+    auto files = ListSceneFiles(sceneDir);
+    for (auto it = files.begin(); it != files.end();) {
+        if (engine.HasScene(it->first)) {
+            Log(it->second + ": the scene name '" + it->first + "' is already taken (skipped)");
+            it = files.erase(it);
+            continue;
+        }
         SceneFileOptions options{(fs::path(sceneDir) / "prefabs").string()};
-        const std::string path = f.string();
-        engine.RegisterScene(name, [path, options](Engine& e, std::string& error) {
+        const std::string path = it->second;
+        engine.RegisterScene(it->first, [path, options](Engine& e, std::string& error) {
             try {
                 BuildScene(e, ReadJsonFile(path), path, options);
                 return true;
@@ -419,9 +433,16 @@ std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std:
                 return false;
             }
         });
-        registered[name] = path;
+        ++it;
     }
-    return registered;
+    return files;
+}
+
+std::string BotScriptPath(const std::string& sceneFile) {
+    const std::string ext = ".json";
+    if (sceneFile.size() >= ext.size() && sceneFile.compare(sceneFile.size() - ext.size(), ext.size(), ext) == 0)
+        return sceneFile.substr(0, sceneFile.size() - ext.size()) + ".bot.json";
+    return sceneFile + ".bot.json";
 }
 
 }  // namespace sudsy

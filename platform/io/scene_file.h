@@ -60,8 +60,14 @@ nlohmann::json ReadJsonFile(const std::string& path);
 void BuildScene(Engine& engine, const nlohmann::json& doc, const std::string& label,
                 const SceneFileOptions& options);
 
-// Registers every scenes/*.json file under its "scene" name; later files with a name already
-// taken are reported and skipped. Returns the files registered, by scene name.
+// The scene files of a folder by their "scene" name (bot scripts, <name>.bot.json, are not
+// scenes). Broken files and names already taken are reported and passed over.
+std::map<std::string, std::string> ListSceneFiles(const std::string& sceneDir);
+
+// Registers every scene file of the folder under its "scene" name. Returns them by name.
 std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std::string& sceneDir);
+
+// The bot script beside a scene file: "scenes/wind_screen.json" -> "scenes/wind_screen.bot.json".
+std::string BotScriptPath(const std::string& sceneFile);
 
 }  // namespace sudsy

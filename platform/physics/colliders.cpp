@@ -75,6 +75,7 @@ ColliderShape MeshCollider::shape() const {
 
 void MeshCollider::SetDefaultMeshSource(MeshSource source) {
     DefaultMeshSource() = std::move(source);
+    NoteSceneChange();  // colliders built from the old source must be rebuilt
 }
 
 // Inherited fields need their type spelled out for the table.

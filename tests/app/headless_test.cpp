@@ -50,9 +50,13 @@ TEST_F(Headless, RunsASceneFileAndWritesTheTrace) {
     const RunResult r = Sudsy("--headless --scene Sandbox --seconds 2 --trace '" + trace.string() + "' " + Prefs());
     ASSERT_EQ(r.code, 0) << r.output;
     const auto events = ReadTrace(trace);
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events[0]["event"], "scene");
-    EXPECT_EQ(events[0]["name"], "Sandbox");
+    int scenes = 0;
+    for (const auto& e : events)
+        if (e["event"] == "scene") {
+            ++scenes;
+            EXPECT_EQ(e["name"], "Sandbox");
+        }
+    EXPECT_EQ(scenes, 1);
     for (const auto& e : events) {
         EXPECT_TRUE(e.contains("frame") && e.contains("time") && e.contains("scene_time")) << e;
     }

@@ -1,0 +1,74 @@
+#include "tests/support/level_run.h"
+
+#include <filesystem>
+
+#include "app/game.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+
+namespace sudsy::test {
+
+std::vector<nlohmann::json> LevelRun::Events(const std::string& event) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : trace)
+        if (e["event"] == event) out.push_back(e);
+    return out;
+}
+
+bool LevelRun::Logged(const std::string& text) const {
+    for (const auto& e : trace)
+        if (e["event"] == "log" && e["text"].get<std::string>().find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+LevelRun PlayLevel(const LevelRunOptions& o) {
+    namespace fs = std::filesystem;
+    LevelRun run;
+    SetLogToStderr(false);
+    const fs::path dir = fs::temp_directory_path() / ("sudsy-level-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Options options;
+    options.mode = Options::Mode::Autoplay;
+    options.headless = true;
+    options.scene = o.scene;
+    options.dt = o.dt;
+    options.seed = o.seed;
+    options.prefs = (dir / "prefs.json").string();
+    fs::remove(options.prefs);
+    options.script = o.bot.empty() ? BotScriptFor(options, o.scene) : o.bot;
+    trace::Recorder recorder;
+    {
+        Game game(options);
+        run.booted = game.Boot(run.error);
+        if (run.booted) {
+            double seconds = 0, stopAt = o.maxSeconds;
+            while (seconds < stopAt) {
+                game.Frame(o.dt);
+                ++run.frames;
+                seconds += o.dt;
+                if (!game.scriptFailure().empty()) {
+                    run.error = game.scriptFailure();
+                    break;
+                }
+                if (run.handoffs == 0) {
+                    for (const auto& e : recorder.events())
+                        if (e["event"] == "handoff") {
+                            run.handoffs = 1;
+                            run.handoffSceneTime = e["scene_time"].get<double>();
+                            stopAt = std::min(stopAt, seconds + o.afterHandoff);
+                            break;
+                        }
+                }
+            }
+            game.Shutdown();
+        }
+    }
+    run.trace = recorder.events();
+    run.handoffs = static_cast<int>(run.Events("handoff").size());
+    fs::remove_all(dir);
+    SetLogToStderr(true);
+    return run;
+}
+
+}  // namespace sudsy::test
