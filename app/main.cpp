@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.mode == Options::Mode::Autoplay) {
-        std::fprintf(stderr, "sudsy: autoplay in a window is not available in this build yet; try 'sudsy --headless --autoplay'\n");
+        std::fprintf(stderr,
+                     "sudsy: autoplay in a window is not available in this build yet; "
+                     "try 'sudsy --headless --autoplay'\n");
         return 1;
     }
     return RunWindow(options);

@@ -36,6 +36,7 @@ void RegisterAllTypes() {
     RegisterAdsLayerTypes(r);
     RegisterFlowTypes(r);
     RegisterFrameTypes(r);
+    // Tools and levels: one line each, kept in roster order.
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

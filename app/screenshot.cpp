@@ -9,10 +9,12 @@
 namespace sudsy {
 
 ScreenshotRecorder::~ScreenshotRecorder() {
-    if (engine_ != nullptr && handler_ != 0 && Engine::HasCurrent()) engine_->RemovePhaseHandler(handler_);
+    if (engine_ != nullptr && handler_ != 0 && Engine::HasCurrent())
+        engine_->RemovePhaseHandler(handler_);
 }
 
-bool ScreenshotRecorder::Open(const ScreenshotSettings& settings, std::string& error, Backend* drawing) {
+bool ScreenshotRecorder::Open(const ScreenshotSettings& settings, std::string& error,
+                              Backend* drawing) {
     settings_ = settings;
     std::error_code ec;
     std::filesystem::create_directories(settings.dir, ec);
@@ -40,7 +42,9 @@ void ScreenshotRecorder::Attach(Engine& engine) {
     handler_ = engine.AddPhaseHandler(Phase::Draw, 100, [this] { OnDraw(); });
 }
 
-void ScreenshotRecorder::ShootNextFrame(const std::string& name) { pending_.push_back(name); }
+void ScreenshotRecorder::ShootNextFrame(const std::string& name) {
+    pending_.push_back(name);
+}
 
 bool ScreenshotRecorder::Due() const {
     if (!pending_.empty()) return true;
@@ -56,7 +60,8 @@ void ScreenshotRecorder::OnDraw() {
     }
     std::vector<std::string> names;
     names.swap(pending_);
-    if (names.empty()) names.push_back(ScreenshotName(engine_->sceneName(), engine_->time.frameCount));
+    if (names.empty())
+        names.push_back(ScreenshotName(engine_->sceneName(), engine_->time.frameCount));
     for (const std::string& name : names) {
         std::string error;
         if (!SaveLast(name, error)) Log("screenshots: " + error);
@@ -77,7 +82,10 @@ bool ScreenshotRecorder::SaveLast(const std::string& name, std::string& error) {
 
 std::string ScreenshotName(const std::string& scene, long frame) {
     std::string slug;
-    for (const char c : scene) slug += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : '_';
+    for (const char c : scene)
+        slug += std::isalnum(static_cast<unsigned char>(c))
+                    ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                    : '_';
     if (slug.empty()) slug = "frame";
     char number[24];
     std::snprintf(number, sizeof number, "-%06ld", frame);

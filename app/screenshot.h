@@ -10,7 +10,7 @@
 namespace sudsy {
 
 struct ScreenshotSettings {
-    std::string dir;      // made if missing
+    std::string dir;       // made if missing
     int everyFrames = 60;  // 0: only the frames asked for with ShootNextFrame
     int width = 540;
     int height = 960;

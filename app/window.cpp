@@ -18,7 +18,9 @@ using Clock = std::chrono::steady_clock;
 // Without vsync a frame still waits for this long, so an idle scene does not spin a core.
 constexpr double kShortestFrame = 1.0 / 240;
 
-std::string Title(const std::string& scene) { return scene.empty() ? "Sudsy" : "Sudsy - " + scene; }
+std::string Title(const std::string& scene) {
+    return scene.empty() ? "Sudsy" : "Sudsy - " + scene;
+}
 
 }  // namespace
 
@@ -71,7 +73,9 @@ int RunWindow(const Options& options) {
         if (options.frames && frames >= *options.frames) break;
         if (options.seconds && played + 1e-9 >= *options.seconds) break;
         // Offscreen nobody can close the window: without a limit, stop as a headless run does.
-        if (config.kind == BackendKind::Offscreen && !options.frames && !options.seconds && played >= 60) break;
+        if (config.kind == BackendKind::Offscreen && !options.frames && !options.seconds &&
+            played >= 60)
+            break;
         const BackendEvents events = backend->PumpEvents(input);
         if (events.quit) break;
         const Clock::time_point now = Clock::now();
@@ -96,7 +100,8 @@ int RunWindow(const Options& options) {
         }
         if (!game.scriptFailure().empty()) break;
         const double spent = std::chrono::duration<double>(Clock::now() - now).count();
-        if (spent < kShortestFrame) std::this_thread::sleep_for(std::chrono::duration<double>(kShortestFrame - spent));
+        if (spent < kShortestFrame)
+            std::this_thread::sleep_for(std::chrono::duration<double>(kShortestFrame - spent));
     }
     const std::string failure = game.scriptFailure();
     game.Shutdown();
