@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "flow/loading.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
@@ -11,6 +12,8 @@
 #include "platform/input/input.h"
 #include "platform/io/scene_file.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
 #include "platform/web/web.h"
 
@@ -28,8 +31,41 @@ constexpr const char* kFirstScene = "Loading";
 class GameScriptWorld : public ScriptWorld {
 public:
     explicit GameScriptWorld(Engine& engine) : engine_(engine) {}
-    std::optional<Vec2> ObjectScreenPoint(const std::string&) override { return std::nullopt; }
-    std::optional<ScreenRect> ObjectScreenBounds(const std::string&) override { return std::nullopt; }
+
+    std::optional<Vec2> ObjectScreenPoint(const std::string& name) override {
+        Object* o = engine_.Find(name);
+        Camera* cam = Camera::main();
+        if (o == nullptr || cam == nullptr) return std::nullopt;
+        const Renderer* r = o->GetComponent<Renderer>();
+        const Vec3 at = r != nullptr && r->enabled() ? r->bounds().center() : o->transform().position();
+        const Vec3 p = cam->WorldToScreenPoint(at);
+        if (p.z <= 0) return std::nullopt;
+        return Vec2(p.x, p.y);
+    }
+
+    std::optional<ScreenRect> ObjectScreenBounds(const std::string& name) override {
+        Object* o = engine_.Find(name);
+        Camera* cam = Camera::main();
+        if (o == nullptr || cam == nullptr) return std::nullopt;
+        const Renderer* r = o->GetComponent<Renderer>();
+        if (r == nullptr) return std::nullopt;
+        const Bounds b = r->bounds();
+        ScreenRect rect{Vec2(1e30f), Vec2(-1e30f)};
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                              (i & 4) ? b.max.z : b.min.z);
+            const Vec3 p = cam->WorldToScreenPoint(corner);
+            if (p.z <= 0) continue;  // behind the camera
+            rect.min = glm::min(rect.min, Vec2(p));
+            rect.max = glm::max(rect.max, Vec2(p));
+        }
+        const Vec2 screen = Input::Current().screenSize();
+        rect.min = glm::max(rect.min, Vec2(0));
+        rect.max = glm::min(rect.max, screen);
+        if (rect.min.x >= rect.max.x || rect.min.y >= rect.max.y) return std::nullopt;
+        return rect;
+    }
+
     std::optional<Vec2> UiElementCenter(const std::string& name) override {
         return sudsy::UiElementCenter(engine_, name);
     }
@@ -105,6 +141,8 @@ bool Game::Boot(std::string& error) {
     ads::Mediation::SetCurrent(services_->ads.get());
     haptics::Haptics::SetCurrent(&services_->haptics);
     web::SetMode(headless ? web::Mode::Record : web::Mode::Launch);
+    SetPrivacyPolicyAddress(
+        web::LoadLinks((fs::path(data) / web::kLinksFile).string()).links.privacyPolicy);
 
     if (!options_.script.empty()) {
         ScriptLoad load = LoadInputScript(options_.script);

@@ -34,11 +34,12 @@ void GameManager::Awake() {
 }
 
 GameManager& PrepareFreshRun(Engine& engine, const std::string& sceneName) {
-    if (GameManager* live = GameManager::i.get()) return *live;
-    Object& o = engine.CreateObject("GameManager");
-    GameManager& g = o.AddComponent<GameManager>();
-    // The first loading pass clears isFirst before it loads the level.
-    g.isFirst = false;
+    GameManager* live = GameManager::i.get();
+    if (live == nullptr) {
+        live = &engine.CreateObject("GameManager").AddComponent<GameManager>();
+        // The first loading pass clears isFirst before it loads the level.
+        live->isFirst = false;
+    }
     // The loading scene's ad handler starts the ads package and stays; the skip and claim videos
     // need it. Its flags are the loading scene's.
     if (AdsHandler::Existing() == nullptr) {
@@ -50,7 +51,7 @@ GameManager& PrepareFreshRun(Engine& engine, const std::string& sceneName) {
     Prefs& prefs = Prefs::Current();
     if (prefs.GetInt(keys::kBegin) == 0) prefs.SetInt(keys::kBegin, 1);
     prefs.SetString(keys::kSceneName, sceneName);
-    return g;
+    return *live;
 }
 
 }  // namespace sudsy
