@@ -144,16 +144,8 @@ bool Game::Boot(std::string& error) {
     SetPrivacyPolicyAddress(
         web::LoadLinks((fs::path(data) / web::kLinksFile).string()).links.privacyPolicy);
 
-    if (!options_.script.empty()) {
-        ScriptLoad load = LoadInputScript(options_.script);
-        if (!load) {
-            error = load.error;
-            return false;
-        }
-        services_->world = std::make_unique<GameScriptWorld>(*engine_);
-        services_->script = std::make_unique<ScriptPlayer>(*load.script, *services_->world,
-                                                           services_->input.input());
-    }
+    services_->world = std::make_unique<GameScriptWorld>(*engine_);
+    if (!options_.script.empty() && !StartScript(options_.script, error)) return false;
 
     Engine& e = *engine_;
     Services& s = *services_;
@@ -197,6 +189,23 @@ void Game::Shutdown() {
     if (services_ && services_->prefs) services_->prefs->Flush();
     trace::Close();
 }
+
+bool Game::StartScript(const std::string& path, std::string& error) {
+    ScriptLoad load = LoadInputScript(path);
+    if (!load) {
+        error = load.error;
+        return false;
+    }
+    services_->script = std::make_unique<ScriptPlayer>(*load.script, *services_->world,
+                                                       services_->input.input());
+    return true;
+}
+
+void Game::StopScript() {
+    if (services_) services_->script.reset();
+}
+
+Input& Game::input() { return services_->input.input(); }
 
 bool Game::hasScript() const { return services_ && services_->script; }
 bool Game::scriptDone() const { return hasScript() && services_->script->done(); }

@@ -11,6 +11,8 @@
 
 namespace sudsy {
 
+class Input;
+
 class Game {
 public:
     explicit Game(const Options& options);
@@ -26,6 +28,11 @@ public:
     void Shutdown();
 
     Engine& engine() { return *engine_; }
+    // The input the game reads (scripts and back ends feed it).
+    Input& input();
+    // Plays this input script from the next frame on, in place of any running one.
+    bool StartScript(const std::string& path, std::string& error);
+    void StopScript();
     // Runs in Boot once the scene files are registered, before the first scene loads (the
     // window adds the scenes built in code here).
     void SetEngineSetup(std::function<void(Engine&)> setup) { engineSetup_ = std::move(setup); }

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/autoplay.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/window.h"
@@ -19,17 +20,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.mode == Options::Mode::Headless) return RunHeadless(options);
+    // NOTE: autoplay is always the deterministic headless run; --screenshots shows what it did.
+    if (options.mode == Options::Mode::Autoplay) return RunAutoplay(options);
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0') &&
         !options.offscreen) {
         std::fprintf(stderr, "sudsy: no display to open a window on; try 'sudsy --headless'\n");
-        return 1;
-    }
-    if (options.mode == Options::Mode::Autoplay) {
-        std::fprintf(stderr,
-                     "sudsy: autoplay in a window is not available in this build yet; "
-                     "try 'sudsy --headless --autoplay'\n");
         return 1;
     }
     return RunWindow(options);
