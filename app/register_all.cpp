@@ -1,9 +1,7 @@
-#include "levels/household/ToiletHandler.h"
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
 #include "levels/frame/frame.h"
-#include "levels/household/TileCleaningScript.h"
 #include "platform/audio/audio_source.h"
 #include "platform/constraint/constraint.h"
 #include "platform/core/type.h"
@@ -39,8 +37,6 @@ void RegisterAllTypes() {
     RegisterFlowTypes(r);
     RegisterFrameTypes(r);
     // Tools and levels: one line each, kept in roster order.
-    RegisterTileCleaningScriptTypes(r);
-    RegisterToiletHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
