@@ -102,3 +102,22 @@ TEST_F(Headless, HelpListsTheOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Headless, AutoplayPlaysEachNamedLevelWithItsBotAndSaysHowItWent) {
+    const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' Sandbox Nowhere " + Prefs());
+    EXPECT_EQ(r.code, 1) << r.output;  // two of the three cannot hand off
+    EXPECT_NE(r.output.find("handed off"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no bot"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("did not start: no scene named 'Nowhere'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("1 passed, 2 failed"), std::string::npos) << r.output;
+}
+
+TEST_F(Headless, AutoplayOfOneGoodLevelSucceeds) {
+    const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' " + Prefs());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
+}
+
+}  // namespace
