@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/game.h"
+#include "app/screenshot.h"
 #include "platform/core/log.h"
 
 namespace sudsy {
@@ -17,6 +18,17 @@ int RunHeadless(const Options& options) {
     if (!game.Boot(error)) {
         std::fprintf(stderr, "sudsy: %s\n", error.c_str());
         return 2;
+    }
+    // Declared after the game so it is detached first.
+    ScreenshotRecorder pictures;
+    if (!options.screenshots.empty()) {
+        ScreenshotSettings settings;
+        settings.dir = options.screenshots;
+        if (!pictures.Open(settings, error)) {
+            std::fprintf(stderr, "sudsy: %s\n", error.c_str());
+            return 2;
+        }
+        pictures.Attach(game.engine());
     }
     long frames = 0;
     double seconds = 0;

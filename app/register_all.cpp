@@ -6,6 +6,7 @@
 #include "platform/constraint/constraint.h"
 #include "platform/core/type.h"
 #include "platform/deform/deform.h"
+#include "platform/paint/components/paint_components.h"
 #include "platform/path/path_track.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -31,6 +32,7 @@ void RegisterAllTypes() {
     RegisterPathTypes(r);
     RegisterDeformTypes(r);
     RegisterPhysicsTypes(r);
+    RegisterPaintTypes(r);
     RegisterConstraintTypes(r);
     RegisterTouchTypes(r);
     RegisterAdsLayerTypes(r);

@@ -3,6 +3,7 @@
 // uploads the stroke's dirty rectangle. Reports the frame time and the share spent uploading.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -43,7 +44,8 @@ struct PaintedFrame {
     // One stroke along a circle, then the frame drawn and finished.
     void Frame() {
         angle += 0.15f;
-        const Vec3 from(std::cos(angle - 0.15f) * 1.1f, 0.3f, -1.8f + std::sin(angle - 0.15f) * 0.7f);
+        const Vec3 from(std::cos(angle - 0.15f) * 1.1f, 0.3f,
+                        -1.8f + std::sin(angle - 0.15f) * 0.7f);
         const Vec3 to(std::cos(angle) * 1.1f, 0.3f, -1.8f + std::sin(angle) * 0.7f);
         Brush brush;
         brush.radius = 0.15f;
@@ -59,6 +61,7 @@ struct PaintedFrame {
         t.look = gfx::LayerLook::Dirt;
         const TexelRect r = layer->TakeDirtyRect();
         t.dirty = {r.x, r.y, r.width, r.height};
+        if (wholeLayer) t.dirty = {0, 0, 1024, 1024};
         backend->Draw(list);
         backend->Present();
     }
@@ -71,28 +74,40 @@ struct PaintedFrame {
     std::shared_ptr<const Mesh> board;
     std::unique_ptr<PaintLayer> layer;
     float angle = 0;
+    bool wholeLayer = false;  // send all of it every frame, for comparison
 };
 
 void BM_OffscreenFramePaintingALayer(benchmark::State& state) {
     PaintedFrame f(static_cast<int>(state.range(0)));
+    f.wholeLayer = state.range(1) != 0;
     if (!f.backend) {
         state.SkipWithError("offscreen drawing is not available");
         return;
     }
     f.Frame();  // the first sight uploads the whole layer
     double upload = 0, texels = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         f.Frame();
         upload += f.backend->stats().uploadSeconds;
         texels += static_cast<double>(f.backend->stats().texelsUploaded);
     }
+    const double total =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double frames = static_cast<double>(state.iterations());
     state.counters["upload_ms"] = upload / frames * 1000;
+    state.counters["upload_share_pct"] = total > 0 ? upload / total * 100 : 0;
     state.counters["texels_per_frame"] = texels / frames;
     state.counters["draw_calls"] = f.backend->stats().drawCalls;
-    state.SetLabel(state.range(0) > 0 ? "4x multisampled" : "no multisampling");
+    state.SetLabel(std::string(state.range(0) > 0 ? "4x multisampled" : "no multisampling") +
+                   (f.wholeLayer ? ", whole layer sent" : ", changed rectangle sent"));
 }
-BENCHMARK(BM_OffscreenFramePaintingALayer)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffscreenFramePaintingALayer)
+    ->Args({4, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace sudsy

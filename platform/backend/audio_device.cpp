@@ -9,7 +9,8 @@ namespace {
 // Runs on SDL's audio thread: only the mixer's device side is touched.
 void FillBuffer(void* userdata, Uint8* stream, int bytes) {
     auto* mixer = static_cast<Mixer*>(userdata);
-    const int frames = bytes / static_cast<int>(sizeof(float) * static_cast<size_t>(mixer->channels()));
+    const int frames =
+        bytes / static_cast<int>(sizeof(float) * static_cast<size_t>(mixer->channels()));
     mixer->Mix(reinterpret_cast<float*>(stream), frames);
 }
 

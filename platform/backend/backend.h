@@ -65,9 +65,9 @@ bool WritePng(const std::string& path, const gfx::Image& image, std::string& err
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
-    long texelsUploaded = 0;    // layer texels sent this frame
-    double uploadSeconds = 0;   // spent sending them
-    double drawSeconds = 0;     // the whole Draw, CPU side, waiting for the GPU included
+    long texelsUploaded = 0;   // layer texels sent this frame
+    double uploadSeconds = 0;  // spent sending them
+    double drawSeconds = 0;    // the CPU's part of Draw (the GPU may finish later)
     int meshesCached = 0;
     int texturesCached = 0;
 };
@@ -166,7 +166,7 @@ public:
 };
 
 // Fills `list` (its draws emptied first) from the engine's current scene for a frame of
-// `screenSize` pixels: camera, renderers with their layers, particles, canvases, and every
+// `screenSize` pixels: the main camera, mesh renderers, particle systems, canvases, and every
 // DrawSource. Layers hand over their dirty rectangles here, so call it only for frames that
 // are drawn.
 void BuildDrawList(Engine& engine, Vec2 screenSize, gfx::DrawList& list);

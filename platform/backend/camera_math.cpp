@@ -9,7 +9,8 @@ namespace sudsy {
 using namespace gfx;
 
 Mat4 ViewMatrix(const CameraView& camera) {
-    const Mat4 cameraToWorld = glm::translate(Mat4(1), camera.position) * glm::mat4_cast(camera.rotation);
+    const Mat4 cameraToWorld =
+        glm::translate(Mat4(1), camera.position) * glm::mat4_cast(camera.rotation);
     return glm::inverse(cameraToWorld);
 }
 
@@ -34,7 +35,10 @@ Mat4 ViewProjection(const CameraView& camera, Vec2 screenSize) {
 
 Ray ScreenPointToRay(const CameraView& camera, Vec2 screenSize, Vec2 point) {
     const Mat4 inverse = glm::inverse(ViewProjection(camera, screenSize));
-    const Vec2 ndc = Vec2(point.x / std::max(screenSize.x, 1.0f), point.y / std::max(screenSize.y, 1.0f)) * 2.0f - 1.0f;
+    const Vec2 ndc =
+        Vec2(point.x / std::max(screenSize.x, 1.0f), point.y / std::max(screenSize.y, 1.0f)) *
+            2.0f -
+        1.0f;
     Vec4 nearPoint = inverse * Vec4(ndc, -1, 1);
     Vec4 farPoint = inverse * Vec4(ndc, 1, 1);
     nearPoint /= nearPoint.w;
@@ -54,7 +58,8 @@ std::optional<Vec3> WorldToScreenPoint(const CameraView& camera, Vec2 screenSize
 }
 
 float CanvasScaler::ScaleFor(Vec2 screenPixels) const {
-    if (reference.x <= 0 || reference.y <= 0 || screenPixels.x <= 0 || screenPixels.y <= 0) return 1;
+    if (reference.x <= 0 || reference.y <= 0 || screenPixels.x <= 0 || screenPixels.y <= 0)
+        return 1;
     const float m = std::clamp(match, 0.0f, 1.0f);
     const float logW = std::log2(screenPixels.x / reference.x);
     const float logH = std::log2(screenPixels.y / reference.y);

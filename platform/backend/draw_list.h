@@ -64,7 +64,7 @@ struct MaterialParams {
     float smoothness = 0.5f;  // 0 matte to 1 mirror-sharp highlight
     SurfacePattern pattern = SurfacePattern::None;
     Color patternColor{0.8f, 0.8f, 0.8f, 1};
-    float patternScale = 8;  // repeats across the UV square
+    float patternScale = 8;      // repeats across the UV square
     Color emission{0, 0, 0, 1};  // added to the lit colour
     bool doubleSided = false;
 };
@@ -92,7 +92,7 @@ struct LayerTexture {
     PixelRect dirty;  // texels changed since the last frame that drew this layer
     LayerLook look = LayerLook::Plain;
     float opacity = 1;
-    float detailScale = 0.6f;  // repeats of the grain, bubble or streak detail per world unit
+    float detailScale = 2;  // repeats of the grain, bubble or streak detail per world unit
 };
 
 struct MeshDraw {
@@ -115,9 +115,9 @@ struct MeshDraw {
 
 // A soft dark patch on the ground under an object, which keeps it from floating.
 struct ShadowBlob {
-    Vec3 center{0};          // on the ground
+    Vec3 center{0};           // on the ground
     Vec2 radius{0.5f, 0.5f};  // along the blob's own x and z
-    float yaw = 0;           // degrees about +y
+    float yaw = 0;            // degrees about +y
     float opacity = 0.35f;
 };
 
@@ -132,7 +132,7 @@ enum class BillboardShape {
 
 struct Billboard {
     Vec3 position{0};
-    float size = 0.1f;  // world units across
+    float size = 0.1f;        // world units across
     Color color{1, 1, 1, 1};  // alpha carries the fade
     float rotation = 0;       // degrees, about the view direction
 };
@@ -157,8 +157,25 @@ enum class SpriteShape {
 };
 
 enum class UiIcon {
-    Play, Pause, Check, Cross, ArrowRight, ArrowLeft, Home, Restart, Gear, Lock, Hand,
-    SoundOn, SoundOff, Video, Gift, Heart, Plus, Drop, Count
+    Play,
+    Pause,
+    Check,
+    Cross,
+    ArrowRight,
+    ArrowLeft,
+    Home,
+    Restart,
+    Gear,
+    Lock,
+    Hand,
+    SoundOn,
+    SoundOff,
+    Video,
+    Gift,
+    Heart,
+    Plus,
+    Drop,
+    Count
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
@@ -192,7 +209,7 @@ struct FillStyle {
 };
 
 struct TextStyle {
-    std::string text;  // UTF-8; '\n' breaks lines
+    std::string text;     // UTF-8; '\n' breaks lines
     float fontSize = 48;  // canvas units
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
@@ -205,9 +222,9 @@ struct TextStyle {
 struct UiDraw {
     enum class Kind { Image, Text };
     Kind kind = Kind::Image;
-    std::string name;   // for tests and debugging
+    std::string name;       // for tests and debugging
     bool inPixels = false;  // center, size and font size in screen pixels, not canvas units
-    Vec2 center{0};     // canvas units from the canvas's bottom left
+    Vec2 center{0};         // canvas units from the canvas's bottom left
     Vec2 size{100, 100};
     float rotation = 0;  // degrees, counter-clockwise, about the centre
     Color color{1, 1, 1, 1};

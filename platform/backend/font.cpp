@@ -51,7 +51,8 @@ const FontAtlas& FontAtlas::Shared() {
         const std::string regular = FindFont("DejaVuSans.ttf");
         const std::string bold = FindFont("DejaVuSans-Bold.ttf");
         if (regular.empty() || bold.empty()) {
-            a.error_ = "the DejaVu Sans fonts are missing (install fonts-dejavu-core); text is not drawn";
+            a.error_ =
+                "the DejaVu Sans fonts are missing (install fonts-dejavu-core); text is not drawn";
         } else {
             a.Load(regular, bold);
         }
@@ -65,7 +66,8 @@ bool FontAtlas::LoadFace(Face& face, const std::string& path) {
     face.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     face.info.resize(sizeof(stbtt_fontinfo));
     if (face.data.empty() ||
-        stbtt_InitFont(Info(face.info), face.data.data(), stbtt_GetFontOffsetForIndex(face.data.data(), 0)) == 0) {
+        stbtt_InitFont(Info(face.info), face.data.data(),
+                       stbtt_GetFontOffsetForIndex(face.data.data(), 0)) == 0) {
         error_ = "cannot read the font '" + path + "'; text is not drawn";
         return false;
     }
@@ -92,8 +94,9 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
         for (uint32_t cp : cps) {
             if (stbtt_FindGlyphIndex(info, static_cast<int>(cp)) == 0 && cp != 0xFFFDu) continue;
             Bitmap b{f, cp, 0, 0, 0, 0, nullptr};
-            b.pixels = stbtt_GetCodepointSDF(info, faces_[f].scale, static_cast<int>(cp), kFontRange,
-                                             128, distScale, &b.width, &b.height, &b.xoff, &b.yoff);
+            b.pixels =
+                stbtt_GetCodepointSDF(info, faces_[f].scale, static_cast<int>(cp), kFontRange, 128,
+                                      distScale, &b.width, &b.height, &b.xoff, &b.yoff);
             int advance = 0, lsb = 0;
             stbtt_GetCodepointHMetrics(info, static_cast<int>(cp), &advance, &lsb);
             Glyph& g = faces_[f].glyphs[cp];
@@ -139,7 +142,8 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
                         image_.pixels.begin() + static_cast<long>((r.y + y) * width + r.x));
         stbtt_FreeSDF(b.pixels, nullptr);
         g.visible = true;
-        g.uv = {static_cast<float>(r.x) / static_cast<float>(width), static_cast<float>(r.y) / static_cast<float>(height),
+        g.uv = {static_cast<float>(r.x) / static_cast<float>(width),
+                static_cast<float>(r.y) / static_cast<float>(height),
                 static_cast<float>(r.x + b.width) / static_cast<float>(width),
                 static_cast<float>(r.y + b.height) / static_cast<float>(height)};
         g.min = {static_cast<float>(b.xoff), static_cast<float>(-(b.yoff + b.height))};
@@ -205,8 +209,9 @@ float Advance(const FontAtlas& font, const std::vector<uint32_t>& line, bool bol
 
 // Breaks at newlines and, when wrapping, at the last space that keeps a line within `maxWidth`
 // (atlas pixels); a word longer than the line stays whole.
-std::vector<std::vector<uint32_t>> BreakLines(const FontAtlas& font, const std::vector<uint32_t>& cps,
-                                              bool bold, bool wrap, float maxWidth) {
+std::vector<std::vector<uint32_t>> BreakLines(const FontAtlas& font,
+                                              const std::vector<uint32_t>& cps, bool bold,
+                                              bool wrap, float maxWidth) {
     std::vector<std::vector<uint32_t>> lines(1);
     for (uint32_t cp : cps) {
         if (cp == '\n') {
@@ -228,7 +233,8 @@ std::vector<std::vector<uint32_t>> BreakLines(const FontAtlas& font, const std::
 
 }  // namespace
 
-TextLayout LayoutText(const FontAtlas& font, const TextStyle& style, float pixelsPerUnit, Vec2 box) {
+TextLayout LayoutText(const FontAtlas& font, const TextStyle& style, float pixelsPerUnit,
+                      Vec2 box) {
     TextLayout out;
     if (!font.loaded() || style.text.empty() || style.fontSize <= 0) return out;
     const bool bold = style.bold;
@@ -240,20 +246,27 @@ TextLayout LayoutText(const FontAtlas& font, const TextStyle& style, float pixel
     const float n = static_cast<float>(lines.size());
     float baseline = 0;
     switch (style.valign) {
-        case TextVAlign::Top: baseline = box.y - font.ascent(bold) * k; break;
+        case TextVAlign::Top:
+            baseline = box.y - font.ascent(bold) * k;
+            break;
         // Capitals sit centred: that reads as centred in buttons.
         case TextVAlign::Middle:
             baseline = box.y * 0.5f + (n - 1) * lineH * 0.5f - font.capHeight(bold) * k * 0.5f;
             break;
-        case TextVAlign::Bottom: baseline = (n - 1) * lineH - font.descent(bold) * k; break;
+        case TextVAlign::Bottom:
+            baseline = (n - 1) * lineH - font.descent(bold) * k;
+            break;
     }
     for (const auto& line : lines) {
         const float w = Advance(font, line, bold) * k;
-        float x = style.align == TextAlign::Left ? 0 : style.align == TextAlign::Center ? (box.x - w) * 0.5f : box.x - w;
+        float x = style.align == TextAlign::Left     ? 0
+                  : style.align == TextAlign::Center ? (box.x - w) * 0.5f
+                                                     : box.x - w;
         for (size_t i = 0; i < line.size(); ++i) {
             const Glyph& g = font.Find(line[i], bold);
             if (g.visible)
-                out.quads.push_back({Vec2(x, baseline) + g.min * k, Vec2(x, baseline) + g.max * k, g.uv});
+                out.quads.push_back(
+                    {Vec2(x, baseline) + g.min * k, Vec2(x, baseline) + g.max * k, g.uv});
             x += g.advance * k;
             if (i + 1 < line.size()) x += font.Kerning(line[i], line[i + 1], bold) * k;
         }

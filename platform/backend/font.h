@@ -16,8 +16,8 @@ inline constexpr float kFontPixelHeight = 48;
 inline constexpr int kFontRange = 8;
 
 struct Glyph {
-    Vec4 uv{0};        // u0, v0 (the bitmap's top row), u1, v1
-    Vec2 min{0};       // quad corners from the pen on the baseline, atlas pixels, y up
+    Vec4 uv{0};   // u0, v0 (the bitmap's top row), u1, v1
+    Vec2 min{0};  // quad corners from the pen on the baseline, atlas pixels, y up
     Vec2 max{0};
     float advance = 0;  // atlas pixels
     bool visible = false;

@@ -13,12 +13,14 @@ namespace {
 
 constexpr int kDetailSize = 256;
 
-GLuint MakeTexture(GLenum internalFormat, GLenum format, int w, int h, const void* data, bool repeat, bool mipmaps) {
+GLuint MakeTexture(GLenum internalFormat, GLenum format, int w, int h, const void* data,
+                   bool repeat, bool mipmaps) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format, GL_UNSIGNED_BYTE, data);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format,
+                 GL_UNSIGNED_BYTE, data);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -33,15 +35,21 @@ GLuint MakeTexture(GLenum internalFormat, GLenum format, int w, int h, const voi
     return t;
 }
 
-bool Transparent(const MaterialParams& m) { return m.look == SurfaceLook::Glass || m.color.a < 0.999f; }
+bool Transparent(const MaterialParams& m) {
+    return m.look == SurfaceLook::Glass || m.color.a < 0.999f;
+}
 
-int LookIndex(SurfaceLook look) { return static_cast<int>(look); }
-int LayerLookIndex(LayerLook look) { return static_cast<int>(look); }
+int LookIndex(SurfaceLook look) {
+    return static_cast<int>(look);
+}
+int LayerLookIndex(LayerLook look) {
+    return static_cast<int>(look);
+}
 
 void UiAttribute(GLuint location, int components, GLenum type, bool normalized, size_t offset) {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(location, components, type, normalized ? GL_TRUE : GL_FALSE,
+                          sizeof(UiVertex), reinterpret_cast<const void*>(offset));
 }
 
 }  // namespace
@@ -67,15 +75,18 @@ bool GlRenderer::Init(int msaaSamples, std::string& error) {
     samples_ = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
 
     const Image detail = MakeDetailTexture(kDetailSize, 12345);
-    detailTexture_ = MakeTexture(GL_RGBA8, GL_RGBA, detail.width, detail.height, detail.rgba.data(), true, true);
+    detailTexture_ =
+        MakeTexture(GL_RGBA8, GL_RGBA, detail.width, detail.height, detail.rgba.data(), true, true);
     icons_ = MakeIconAtlas();
-    iconTexture_ = MakeTexture(GL_R8, GL_RED, icons_.image.width, icons_.image.height, icons_.image.pixels.data(), false, false);
+    iconTexture_ = MakeTexture(GL_R8, GL_RED, icons_.image.width, icons_.image.height,
+                               icons_.image.pixels.data(), false, false);
     const FontAtlas& font = FontAtlas::Shared();
     if (!font.loaded()) Log("renderer: " + font.error());
     const uint8_t blank = 0;
-    fontTexture_ = font.loaded() ? MakeTexture(GL_R8, GL_RED, font.image().width, font.image().height,
-                                               font.image().pixels.data(), false, false)
-                                 : MakeTexture(GL_R8, GL_RED, 1, 1, &blank, false, false);
+    fontTexture_ = font.loaded()
+                       ? MakeTexture(GL_R8, GL_RED, font.image().width, font.image().height,
+                                     font.image().pixels.data(), false, false)
+                       : MakeTexture(GL_R8, GL_RED, 1, 1, &blank, false, false);
 
     glGenVertexArrays(1, &emptyVao_);
 
@@ -88,7 +99,8 @@ bool GlRenderer::Init(int msaaSamples, std::string& error) {
     size_t offset = 0;
     for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
         glVertexAttribDivisor(i, 1);
         offset += static_cast<size_t>(sizes[i]) * sizeof(float);
     }
@@ -121,7 +133,8 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
     DrawSky(list);
 
     const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
-    const Mat4 viewProjection = ProjectionMatrix(list.camera, screen.x / screen.y) * ViewMatrix(list.camera);
+    const Mat4 viewProjection =
+        ProjectionMatrix(list.camera, screen.x / screen.y) * ViewMatrix(list.camera);
     cameraPosition_ = list.camera.position;
     cameraForward_ = Forward(list.camera.rotation);
     SetFrameUniforms(list, viewProjection);
@@ -162,7 +175,8 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
     layers_.EndFrame();
     stats_.meshesCached = meshes_.size();
     stats_.texturesCached = layers_.size();
-    stats_.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stats_.drawSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     drawn_ = true;
 }
 
@@ -275,7 +289,8 @@ void GlRenderer::DrawShadows(const DrawList& list, const Mat4& viewProjection) {
     glPolygonOffset(-1, -4);
     for (const ShadowBlob& b : list.shadows) {
         if (b.opacity <= 0) continue;
-        const Mat4 blob = glm::translate(Mat4(1), b.center) * glm::mat4_cast(EulerToQuat({0, b.yaw, 0})) *
+        const Mat4 blob = glm::translate(Mat4(1), b.center) *
+                          glm::mat4_cast(EulerToQuat({0, b.yaw, 0})) *
                           glm::scale(Mat4(1), Vec3(b.radius.x, 1, b.radius.y));
         shadow_.Set("uBlob", blob);
         shadow_.Set("uOpacity", std::clamp(b.opacity, 0.0f, 1.0f));
@@ -310,15 +325,18 @@ void GlRenderer::DrawParticles(const DrawList& list, const Mat4& viewProjection)
         });
         particleScratch_.clear();
         for (const Billboard* p : order)
-            particleScratch_.insert(particleScratch_.end(), {p->position.x, p->position.y, p->position.z, p->size,
-                                                             p->color.r, p->color.g, p->color.b, p->color.a, p->rotation});
+            particleScratch_.insert(particleScratch_.end(),
+                                    {p->position.x, p->position.y, p->position.z, p->size,
+                                     p->color.r, p->color.g, p->color.b, p->color.a, p->rotation});
         if (order.empty()) continue;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleScratch_.size() * sizeof(float)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(particleScratch_.size() * sizeof(float)),
                      particleScratch_.data(), GL_STREAM_DRAW);
         if (batch.additive)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
         particle_.Set("uShape", static_cast<int>(batch.shape));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(order.size()));
         ++stats_.drawCalls;
@@ -345,8 +363,8 @@ void GlRenderer::DrawUi(const DrawList& list, Vec2 screen) {
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     ++stats_.drawCalls;
     stats_.triangles += static_cast<int>(vertices.size() / 3);

@@ -33,20 +33,25 @@ void DeleteBuffers(GpuMesh& m, bool shared) {
 
 // Normals and UVs a generator left out read as "up" and the UV origin.
 std::vector<Vec3> NormalsOf(const Mesh& m) {
-    return m.normals.size() == m.positions.size() ? m.normals : std::vector<Vec3>(m.positions.size(), Vec3(0, 1, 0));
+    return m.normals.size() == m.positions.size()
+               ? m.normals
+               : std::vector<Vec3>(m.positions.size(), Vec3(0, 1, 0));
 }
 std::vector<Vec2> UvsOf(const Mesh& m) {
-    return m.uvs.size() == m.positions.size() ? m.uvs : std::vector<Vec2>(m.positions.size(), Vec2(0));
+    return m.uvs.size() == m.positions.size() ? m.uvs
+                                              : std::vector<Vec2>(m.positions.size(), Vec2(0));
 }
 
 GpuMesh Upload(const Mesh& m) {
     GpuMesh g;
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
-    g.positions = Buffer(GL_ARRAY_BUFFER, m.positions.size() * sizeof(Vec3), m.positions.data(), GL_STATIC_DRAW);
+    g.positions = Buffer(GL_ARRAY_BUFFER, m.positions.size() * sizeof(Vec3), m.positions.data(),
+                         GL_STATIC_DRAW);
     Attribute(0, g.positions, 3);
     const auto normals = NormalsOf(m);
-    g.normals = Buffer(GL_ARRAY_BUFFER, normals.size() * sizeof(Vec3), normals.data(), GL_STATIC_DRAW);
+    g.normals =
+        Buffer(GL_ARRAY_BUFFER, normals.size() * sizeof(Vec3), normals.data(), GL_STATIC_DRAW);
     Attribute(1, g.normals, 3);
     const auto uvs = UvsOf(m);
     g.uvs = Buffer(GL_ARRAY_BUFFER, uvs.size() * sizeof(Vec2), uvs.data(), GL_STATIC_DRAW);
@@ -55,7 +60,8 @@ GpuMesh Upload(const Mesh& m) {
     const bool valid = std::all_of(m.indices.begin(), m.indices.end(),
                                    [&](uint32_t i) { return i < m.positions.size(); });
     g.indexCount = valid ? static_cast<GLsizei>(m.indices.size() / 3 * 3) : 0;
-    g.indices = Buffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), GL_STATIC_DRAW);
+    g.indices = Buffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t),
+                       m.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     return g;
 }
@@ -99,7 +105,8 @@ const GpuMesh* MeshCache::Prepare(const MeshDraw& draw, uint64_t key) {
     if (base.gpu.indexCount == 0) return nullptr;
     const size_t n = draw.mesh->positions.size();
     const bool supplied = draw.positions != nullptr && draw.positions->size() == n;
-    if (!supplied && (draw.mesh->blendShapes.empty() || !AnyWeight(draw.blendWeights))) return &base.gpu;
+    if (!supplied && (draw.mesh->blendShapes.empty() || !AnyWeight(draw.blendWeights)))
+        return &base.gpu;
 
     Deformed& d = deformed_[key];
     if (d.gpu.vao != 0 && (d.mesh.lock() != draw.mesh || d.gpu.indices != base.gpu.indices)) {
@@ -124,9 +131,11 @@ const GpuMesh* MeshCache::Prepare(const MeshDraw& draw, uint64_t key) {
     }
     const auto send = [&](const std::vector<Vec3>& positions, const std::vector<Vec3>& normals) {
         glBindBuffer(GL_ARRAY_BUFFER, d.gpu.positions);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vec3)), positions.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vec3)),
+                        positions.data());
         glBindBuffer(GL_ARRAY_BUFFER, d.gpu.normals);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vec3)), normals.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vec3)),
+                        normals.data());
     };
     if (supplied) {
         if (d.supplied != draw.positions || d.version != draw.vertexVersion) {
@@ -178,7 +187,8 @@ GLuint LayerTextures::Prepare(const LayerTexture& layer, RenderStats& stats) {
     Entry& e = entries_[layer.id];
     const auto start = std::chrono::steady_clock::now();
     long sent = 0;
-    if (e.texture == 0 || e.width != layer.width || e.height != layer.height || e.texels != layer.texels) {
+    if (e.texture == 0 || e.width != layer.width || e.height != layer.height ||
+        e.texels != layer.texels) {
         if (e.texture == 0) glGenTextures(1, &e.texture);
         glBindTexture(GL_TEXTURE_2D, e.texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -186,7 +196,8 @@ GLuint LayerTextures::Prepare(const LayerTexture& layer, RenderStats& stats) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layer.width, layer.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, layer.texels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layer.width, layer.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, layer.texels);
         e.width = layer.width;
         e.height = layer.height;
         e.texels = layer.texels;
@@ -201,7 +212,8 @@ GLuint LayerTextures::Prepare(const LayerTexture& layer, RenderStats& stats) {
             glPixelStorei(GL_UNPACK_ROW_LENGTH, layer.width);
             glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
             glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, layer.texels);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            layer.texels);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
             glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
@@ -213,7 +225,8 @@ GLuint LayerTextures::Prepare(const LayerTexture& layer, RenderStats& stats) {
     e.lastUsed = e.uploaded = frame_;
     if (sent > 0) {
         stats.texelsUploaded += sent;
-        stats.uploadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        stats.uploadSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     return e.texture;
 }
@@ -230,7 +243,9 @@ void LayerTextures::EndFrame() {
     }
 }
 
-FrameTarget::~FrameTarget() { Release(); }
+FrameTarget::~FrameTarget() {
+    Release();
+}
 
 void FrameTarget::Release() {
     const GLuint fbos[] = {msFbo_, fbo_};
@@ -280,7 +295,8 @@ void FrameTarget::Resolve() const {
     if (msFbo_ == 0) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
 }
 
 void FrameTarget::ReadPixels(Image& out) const {
@@ -302,9 +318,9 @@ void FrameTarget::ReadPixels(Image& out) const {
 void FrameTarget::BlitToWindow(int windowWidth, int windowHeight) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace sudsy::backend
-

@@ -29,7 +29,8 @@ GlProgram::~GlProgram() {
     if (id_ != 0) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(const char* name, const char* vertex, const char* fragment, std::string& error) {
+bool GlProgram::Build(const char* name, const char* vertex, const char* fragment,
+                      std::string& error) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name, error);
     if (vs == 0) return false;
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name, error);

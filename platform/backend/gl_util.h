@@ -38,6 +38,8 @@ private:
     std::map<std::string, GLint, std::less<>> locations_;
 };
 
-inline Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+inline Vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 }  // namespace sudsy::backend

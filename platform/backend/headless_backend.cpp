@@ -8,7 +8,8 @@ namespace {
 // No window and no device: events come from scripts, and nothing is drawn.
 class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(const BackendConfig& c) : width_(std::max(1, c.width)), height_(std::max(1, c.height)) {}
+    explicit HeadlessBackend(const BackendConfig& c)
+        : width_(std::max(1, c.width)), height_(std::max(1, c.height)) {}
     BackendKind kind() const override { return BackendKind::Headless; }
     bool draws() const override { return false; }
     int width() const override { return width_; }

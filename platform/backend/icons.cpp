@@ -10,7 +10,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
+float Circle(Vec2 p, Vec2 c, float r) {
+    return glm::length(p - c) - r;
+}
 
 float Box(Vec2 p, Vec2 c, Vec2 half, float round = 0) {
     const Vec2 q = glm::abs(p - c) - half + round;
@@ -32,7 +34,7 @@ float Triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
         const Vec2 e = v[j] - v[i], w = p - v[i];
         const Vec2 q = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
         d = std::min(d, glm::dot(q, q));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -51,8 +53,12 @@ float Arc(Vec2 p, Vec2 c, float r, float t, float fromDeg, float toDeg) {
     return std::min(end(fromDeg), end(toDeg));
 }
 
-float Union(std::initializer_list<float> ds) { return std::min(ds); }
-float Minus(float a, float b) { return std::max(a, -b); }
+float Union(std::initializer_list<float> ds) {
+    return std::min(ds);
+}
+float Minus(float a, float b) {
+    return std::max(a, -b);
+}
 
 float Speaker(Vec2 p) {
     return Union({Box(p, {-0.62f, 0}, {0.2f, 0.24f}, 0.05f),
@@ -102,10 +108,10 @@ float IconDistance(UiIcon icon, Vec2 p) {
         case UiIcon::Gear:
             return Gear(p);
         case UiIcon::Lock:
-            return Union({Minus(Box(p, {0, -0.3f}, {0.65f, 0.5f}, 0.12f),
-                                Union({Circle(p, {0, -0.2f}, 0.14f),
-                                       Box(p, {0, -0.45f}, {0.06f, 0.2f})})),
-                          Arc(p, {0, 0.25f}, 0.4f, 0.12f, 0, 180)});
+            return Union(
+                {Minus(Box(p, {0, -0.3f}, {0.65f, 0.5f}, 0.12f),
+                       Union({Circle(p, {0, -0.2f}, 0.14f), Box(p, {0, -0.45f}, {0.06f, 0.2f})})),
+                 Arc(p, {0, 0.25f}, 0.4f, 0.12f, 0, 180)});
         case UiIcon::Hand:
             return Union({Box(p, {0.05f, -0.4f}, {0.45f, 0.4f}, 0.2f),
                           Segment(p, {-0.15f, -0.1f}, {-0.15f, 0.8f}, 0.15f),

@@ -27,7 +27,9 @@ float TilingNoise(float u, float v, int baseFrequency, int octaves, float stretc
     return sum / total;  // about -0.7 to 0.7
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 struct Bubble {
     float x, y, r;
@@ -43,20 +45,23 @@ Image MakeDetailTexture(int size, uint32_t seed) {
     Random random;
     random.Seed(seed);
     std::vector<Bubble> bubbles;
-    const int count = size * size / 180;
+    const int count = size * size / 900;
     for (int i = 0; i < count; ++i) {
-        const float r = static_cast<float>(size) * random.Range(0.012f, 0.05f);
+        const float r = static_cast<float>(size) * random.Range(0.025f, 0.1f);
         bubbles.push_back({random.Range(0.0f, 1.0f) * static_cast<float>(size),
                            random.Range(0.0f, 1.0f) * static_cast<float>(size), r});
     }
     // Bubbles as a height: the brightest one covering a texel wins, so clumps overlap softly.
     std::vector<float> foam(static_cast<size_t>(size) * size, 0.35f);
     for (const Bubble& b : bubbles) {
-        const int x0 = static_cast<int>(std::floor(b.x - b.r)), x1 = static_cast<int>(std::ceil(b.x + b.r));
-        const int y0 = static_cast<int>(std::floor(b.y - b.r)), y1 = static_cast<int>(std::ceil(b.y + b.r));
+        const int x0 = static_cast<int>(std::floor(b.x - b.r)),
+                  x1 = static_cast<int>(std::ceil(b.x + b.r));
+        const int y0 = static_cast<int>(std::floor(b.y - b.r)),
+                  y1 = static_cast<int>(std::ceil(b.y + b.r));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                const float dx = static_cast<float>(x) + 0.5f - b.x, dy = static_cast<float>(y) + 0.5f - b.y;
+                const float dx = static_cast<float>(x) + 0.5f - b.x,
+                            dy = static_cast<float>(y) + 0.5f - b.y;
                 const float d = std::sqrt(dx * dx + dy * dy) / b.r;
                 if (d >= 1) continue;
                 const float rim = std::pow(d, 6.0f);
@@ -74,8 +79,8 @@ Image MakeDetailTexture(int size, uint32_t seed) {
         for (int x = 0; x < size; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
             const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
-            const float grain = 0.5f + 0.9f * TilingNoise(u, v, 16, 3, 1, noiseSeed);
-            const float streak = 0.5f + 1.2f * TilingNoise(u, v, 32, 2, 8, noiseSeed + 1);
+            const float grain = 0.5f + 0.9f * TilingNoise(u, v, 4, 4, 1, noiseSeed);
+            const float streak = 0.5f + 1.2f * TilingNoise(u, v, 8, 2, 8, noiseSeed + 1);
             uint8_t* p = &out.rgba[(static_cast<size_t>(y) * size + x) * 4];
             p[0] = ToByte(grain);
             p[1] = ToByte(foam[static_cast<size_t>(y) * size + x]);
@@ -90,7 +95,8 @@ Vec4 IconAtlas::Uv(UiIcon icon) const {
     const int cx = i % columns, cy = i / columns;
     const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
     return {static_cast<float>(cx * kIconCell) / w, static_cast<float>(cy * kIconCell) / h,
-            static_cast<float>((cx + 1) * kIconCell) / w, static_cast<float>((cy + 1) * kIconCell) / h};
+            static_cast<float>((cx + 1) * kIconCell) / w,
+            static_cast<float>((cy + 1) * kIconCell) / h};
 }
 
 IconAtlas MakeIconAtlas() {

@@ -4,16 +4,20 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/paint/components/paint_components.h"
 #include "platform/render/render.h"
 
 namespace sudsy {
 namespace {
 
 Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
 }
 
-Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 void CollectCamera(gfx::DrawList& list) {
     Camera* camera = Camera::main();
@@ -38,18 +42,28 @@ gfx::MaterialParams Params(const Material* m) {
     p.patternColor = m->textureColor;
     p.patternScale = m->textureScale;
     switch (m->texture) {
-        case MaterialKind::Glass: p.look = gfx::SurfaceLook::Glass; break;
-        case MaterialKind::Metal: p.look = gfx::SurfaceLook::Metal; break;
+        case MaterialKind::Glass:
+            p.look = gfx::SurfaceLook::Glass;
+            break;
+        case MaterialKind::Metal:
+            p.look = gfx::SurfaceLook::Metal;
+            break;
         case MaterialKind::Cloth:
             p.look = gfx::SurfaceLook::Cloth;
             p.pattern = gfx::SurfacePattern::Weave;
             break;
-        case MaterialKind::Dirt: p.pattern = gfx::SurfacePattern::Grime; break;
-        case MaterialKind::Foam: p.pattern = gfx::SurfacePattern::Bubbles; break;
+        case MaterialKind::Dirt:
+            p.pattern = gfx::SurfacePattern::Grime;
+            break;
+        case MaterialKind::Foam:
+            p.pattern = gfx::SurfacePattern::Bubbles;
+            break;
         case MaterialKind::Plain:
-        case MaterialKind::Plastic: break;
+        case MaterialKind::Plastic:
+            break;
     }
-    if (m->metallic >= 0.5f && p.look == gfx::SurfaceLook::Plastic) p.look = gfx::SurfaceLook::Metal;
+    if (m->metallic >= 0.5f && p.look == gfx::SurfaceLook::Plastic)
+        p.look = gfx::SurfaceLook::Metal;
     return p;
 }
 
@@ -61,6 +75,41 @@ std::shared_ptr<const Mesh> SharedMesh(const Renderer& r) {
         return filter && filter->mesh() ? filter->mesh()->mesh() : nullptr;
     }
     return nullptr;
+}
+
+gfx::LayerLook LookOf(PaintLook look) {
+    switch (look) {
+        case PaintLook::Dirt:
+            return gfx::LayerLook::Dirt;
+        case PaintLook::Foam:
+            return gfx::LayerLook::Foam;
+        case PaintLook::Liquid:
+            return gfx::LayerLook::Liquid;
+        case PaintLook::Auto:
+        case PaintLook::Plain:
+            return gfx::LayerLook::Plain;
+    }
+    return gfx::LayerLook::Plain;
+}
+
+// The object's paintable layers lie over its surface in the order they were added (dirt first,
+// then foam). Like a material's texture, a layer shows whether or not it is being painted.
+void AddLayers(Object& object, gfx::MeshDraw& d) {
+    for (PaintableLayer* p : object.GetComponents<PaintableLayer>()) {
+        const PaintLayer* layer = p->layer();
+        if (layer == nullptr) continue;
+        gfx::LayerTexture t;
+        t.id = reinterpret_cast<uintptr_t>(layer);
+        t.texels = layer->texture().texels().data();
+        t.width = layer->texture().width();
+        t.height = layer->texture().height();
+        const TexelRect dirty = p->TakeDirtyRect();
+        t.dirty = {dirty.x, dirty.y, dirty.width, dirty.height};
+        t.look = LookOf(p->resolvedLook());
+        t.opacity = p->opacity;
+        t.detailScale = p->detailScale;
+        d.layers.push_back(t);
+    }
 }
 
 void CollectMeshes(Engine& engine, gfx::DrawList& list) {
@@ -80,7 +129,7 @@ void CollectMeshes(Engine& engine, gfx::DrawList& list) {
             d.vertexVersion = r->vertexVersion();
         }
         d.instanceId = reinterpret_cast<uintptr_t>(r);
-        // NOTE: paint layers join here (d.layers) once the paintable-layer component lands.
+        AddLayers(r->object(), d);
         list.meshes.push_back(std::move(d));
     }
 }
@@ -89,13 +138,19 @@ void CollectMeshes(Engine& engine, gfx::DrawList& list) {
 gfx::BillboardShape ShapeOf(const Material* m) {
     if (m == nullptr) return gfx::BillboardShape::Dot;
     switch (m->texture) {
-        case MaterialKind::Foam: return gfx::BillboardShape::Bubble;
-        case MaterialKind::Glass: return gfx::BillboardShape::Droplet;
-        case MaterialKind::Metal: return gfx::BillboardShape::Spark;
-        case MaterialKind::Cloth: return gfx::BillboardShape::Confetti;
-        case MaterialKind::Plastic: return gfx::BillboardShape::Star;
+        case MaterialKind::Foam:
+            return gfx::BillboardShape::Bubble;
+        case MaterialKind::Glass:
+            return gfx::BillboardShape::Droplet;
+        case MaterialKind::Metal:
+            return gfx::BillboardShape::Spark;
+        case MaterialKind::Cloth:
+            return gfx::BillboardShape::Confetti;
+        case MaterialKind::Plastic:
+            return gfx::BillboardShape::Star;
         case MaterialKind::Plain:
-        case MaterialKind::Dirt: return gfx::BillboardShape::Dot;
+        case MaterialKind::Dirt:
+            return gfx::BillboardShape::Dot;
     }
     return gfx::BillboardShape::Dot;
 }
@@ -105,10 +160,13 @@ void CollectParticles(Engine& engine, gfx::DrawList& list) {
         if (!system->isActiveAndEnabled() || system->particleCount() == 0) continue;
         const auto* look = system->object().GetComponent<ParticleSystemRenderer>();
         if (look != nullptr && !look->enabled()) continue;
-        const Material* material = look && !look->sharedMaterials().empty() ? look->sharedMaterial().get() : nullptr;
+        const Material* material =
+            look && !look->sharedMaterials().empty() ? look->sharedMaterial().get() : nullptr;
         gfx::BillboardBatch batch;
         batch.shape = ShapeOf(material);
-        batch.additive = batch.shape == gfx::BillboardShape::Spark || (material && material->emission.r + material->emission.g + material->emission.b > 0);
+        batch.additive =
+            batch.shape == gfx::BillboardShape::Spark ||
+            (material && material->emission.r + material->emission.g + material->emission.b > 0);
         const Color tint = material ? material->color : Color{1, 1, 1, 1};
         for (const Particle& p : system->particles()) {
             gfx::Billboard b;
@@ -135,7 +193,8 @@ void BuildDrawList(Engine& engine, Vec2 screenSize, gfx::DrawList& list) {
         if (!object->alive() || !object->activeInHierarchy()) continue;
         for (const auto& component : object->components()) {
             if (!component->alive() || !component->enabled()) continue;
-            if (auto* source = dynamic_cast<DrawSource*>(component.get())) source->AddDraws(list, screenSize);
+            if (auto* source = dynamic_cast<DrawSource*>(component.get()))
+                source->AddDraws(list, screenSize);
         }
     }
 }

@@ -7,7 +7,9 @@
 namespace sudsy::scene_collect {
 namespace {
 
-Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 gfx::UiIcon IconNamed(const std::string& name) {
     if (name == "check") return gfx::UiIcon::Check;
@@ -22,8 +24,12 @@ gfx::UiIcon IconNamed(const std::string& name) {
 
 void Align(TextAlign a, gfx::TextStyle& t) {
     const int i = static_cast<int>(a);
-    t.valign = i < 3 ? gfx::TextVAlign::Top : i < 6 ? gfx::TextVAlign::Middle : gfx::TextVAlign::Bottom;
-    t.align = i % 3 == 0 ? gfx::TextAlign::Left : i % 3 == 1 ? gfx::TextAlign::Center : gfx::TextAlign::Right;
+    t.valign = i < 3   ? gfx::TextVAlign::Top
+               : i < 6 ? gfx::TextVAlign::Middle
+                       : gfx::TextVAlign::Bottom;
+    t.align = i % 3 == 0   ? gfx::TextAlign::Left
+              : i % 3 == 1 ? gfx::TextAlign::Center
+                           : gfx::TextAlign::Right;
 }
 
 void Style(const Sprite& s, const UiDrawItem& item, gfx::UiDraw& d) {
@@ -35,12 +41,16 @@ void Style(const Sprite& s, const UiDrawItem& item, gfx::UiDraw& d) {
     out.outline = s.outline * pixel;
     out.outlineColor = Times(item.color, s.secondColor);
     switch (s.shape) {
-        case SpriteShape::Rect: out.shape = gfx::SpriteShape::Rect; break;
+        case SpriteShape::Rect:
+            out.shape = gfx::SpriteShape::Rect;
+            break;
         case SpriteShape::RoundedRect:
             out.shape = gfx::SpriteShape::RoundedRect;
             out.cornerRadius = s.cornerRadius * shorter;
             break;
-        case SpriteShape::Circle: out.shape = gfx::SpriteShape::Circle; break;
+        case SpriteShape::Circle:
+            out.shape = gfx::SpriteShape::Circle;
+            break;
         case SpriteShape::Star:
             out.shape = gfx::SpriteShape::Star;
             out.points = s.points;
@@ -50,7 +60,9 @@ void Style(const Sprite& s, const UiDrawItem& item, gfx::UiDraw& d) {
             out.shape = gfx::SpriteShape::Coin;
             out.outline = 0;
             break;
-        case SpriteShape::Diamond: out.shape = gfx::SpriteShape::Diamond; break;
+        case SpriteShape::Diamond:
+            out.shape = gfx::SpriteShape::Diamond;
+            break;
         case SpriteShape::Icon:
             out.shape = gfx::SpriteShape::Icon;
             out.icon = IconNamed(s.icon);
@@ -74,7 +86,8 @@ void CollectCanvases(Engine& engine, gfx::DrawList& list) {
         gfx::UiDraw d;
         d.inPixels = true;
         d.name = item.object ? item.object->name : "";
-        const Vec2 across = item.corners[1] - item.corners[0], up = item.corners[3] - item.corners[0];
+        const Vec2 across = item.corners[1] - item.corners[0],
+                   up = item.corners[3] - item.corners[0];
         d.center = (item.corners[0] + item.corners[2]) * 0.5f;
         d.size = {glm::length(across), glm::length(up)};
         d.rotation = glm::degrees(std::atan2(across.y, across.x));
@@ -91,7 +104,8 @@ void CollectCanvases(Engine& engine, gfx::DrawList& list) {
         }
         if (item.sprite) {
             Style(*item.sprite, item, d);
-            if (item.preserveAspect && item.sprite->size.x > 0 && item.sprite->size.y > 0 && d.size.y > 0) {
+            if (item.preserveAspect && item.sprite->size.x > 0 && item.sprite->size.y > 0 &&
+                d.size.y > 0) {
                 const float want = item.sprite->size.x / item.sprite->size.y;
                 if (d.size.x / d.size.y > want)
                     d.size.x = d.size.y * want;

@@ -11,24 +11,45 @@ namespace {
 
 bool MapKey(SDL_Keycode code, Key& key) {
     switch (code) {
-        case SDLK_LEFT: key = Key::Left; return true;
-        case SDLK_RIGHT: key = Key::Right; return true;
-        case SDLK_UP: key = Key::Up; return true;
-        case SDLK_DOWN: key = Key::Down; return true;
-        case SDLK_a: key = Key::A; return true;
-        case SDLK_d: key = Key::D; return true;
-        case SDLK_w: key = Key::W; return true;
-        case SDLK_s: key = Key::S; return true;
-        default: return false;
+        case SDLK_LEFT:
+            key = Key::Left;
+            return true;
+        case SDLK_RIGHT:
+            key = Key::Right;
+            return true;
+        case SDLK_UP:
+            key = Key::Up;
+            return true;
+        case SDLK_DOWN:
+            key = Key::Down;
+            return true;
+        case SDLK_a:
+            key = Key::A;
+            return true;
+        case SDLK_d:
+            key = Key::D;
+            return true;
+        case SDLK_w:
+            key = Key::W;
+            return true;
+        case SDLK_s:
+            key = Key::S;
+            return true;
+        default:
+            return false;
     }
 }
 
 int MapButton(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -84,11 +105,14 @@ bool SdlBackend::Start(const BackendConfig& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL;
-    flags |= offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    flags |= offscreen ? SDL_WINDOW_HIDDEN
+                       : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, config.width), std::max(1, config.height), flags);
     if (window_ == nullptr) {
-        error = std::string(offscreen ? "cannot make the offscreen frame: " : "cannot open a window: ") + SDL_GetError();
+        error = std::string(offscreen ? "cannot make the offscreen frame: "
+                                      : "cannot open a window: ") +
+                SDL_GetError();
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
@@ -151,9 +175,12 @@ Vec2 SdlBackend::MousePixels(int x, int y) const {
 void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, BackendEvents& out) {
     const Vec2 size(static_cast<float>(width_), static_cast<float>(height_));
     switch (e.type) {
-        case SDL_QUIT: out.quit = true; break;
+        case SDL_QUIT:
+            out.quit = true;
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 // An offscreen frame keeps the size it was given.
                 if (kind_ == BackendKind::Window) QueryDrawableSize();
                 out.resized = true;
@@ -189,7 +216,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, BackendEvents& ou
             break;
         }
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(MousePixels(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                input.PointerMove(MousePixels(e.motion.x, e.motion.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -204,7 +232,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, BackendEvents& ou
                 input.TouchUp(finger, p);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -62,7 +62,8 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLook;        // 0 plastic, 1 metal, 2 glass, 3 cloth, 4 unlit
 uniform float uSmooth;
-uniform int uPattern;     // 0 none, 1 tiles, 2 checker, 3 stripes, 4 speckle
+uniform int uPattern;     // SurfacePattern: 0 none, 1 tiles, 2 checker, 3 stripes, 4 speckle,
+                          // 5 grime, 6 bubbles, 7 weave
 uniform vec4 uPatternColor;
 uniform float uPatternScale;
 uniform int uLayerLook;   // -1: the surface itself; 0 plain, 1 dirt, 2 foam, 3 liquid

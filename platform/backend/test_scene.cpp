@@ -21,15 +21,19 @@ constexpr float kPlateRadius = 1.45f;
 constexpr float kCleanTarget = 0.85f;  // the share of the dirt that counts as clean
 
 Mat4 Pose(Vec3 position, Vec3 euler = Vec3(0), Vec3 scale = Vec3(1)) {
-    return glm::translate(Mat4(1), position) * glm::mat4_cast(EulerToQuat(euler)) * glm::scale(Mat4(1), scale);
+    return glm::translate(Mat4(1), position) * glm::mat4_cast(EulerToQuat(euler)) *
+           glm::scale(Mat4(1), scale);
 }
 
+// Ids for the renderer's caches, unique in the process.
 uint64_t NextLayerId() {
     static std::atomic<uint64_t> next{1000};
     return next++;
 }
 
-std::shared_ptr<const Mesh> Share(Mesh m) { return std::make_shared<const Mesh>(std::move(m)); }
+std::shared_ptr<const Mesh> Share(Mesh m) {
+    return std::make_shared<const Mesh>(std::move(m));
+}
 
 LayerSettings DirtSettings() {
     LayerSettings s;
@@ -62,12 +66,15 @@ std::shared_ptr<AudioVoice> Voice(const SoundDef& def, bool loop) {
 }  // namespace
 
 const TypeInfo& RenderTestScene::Type() {
-    static const TypeInfo t = TypeBuilder<RenderTestScene>("RenderTestScene").Op("Reset", &RenderTestScene::Reset).Build();
+    static const TypeInfo t = TypeBuilder<RenderTestScene>("RenderTestScene")
+                                  .Op("Reset", &RenderTestScene::Reset)
+                                  .Build();
     return t;
 }
 
 RenderTestScene::RenderTestScene() = default;
-RenderTestScene::RenderTestScene(const RenderTestScene& other) : ComponentOf<RenderTestScene>(other) {}
+RenderTestScene::RenderTestScene(const RenderTestScene& other)
+    : ComponentOf<RenderTestScene>(other) {}
 RenderTestScene::~RenderTestScene() = default;
 
 CameraView RenderTestScene::View() {
@@ -81,12 +88,13 @@ CameraView RenderTestScene::View() {
 void RenderTestScene::Awake() {
     s_ = std::make_unique<State>();
     State& s = *s_;
-    BoxDef counter;
-    counter.size = {5.5f, 0.3f, 8};
-    s.counter = Share(MakeBox(counter));
+    BoxDef worktop;
+    worktop.size = {5.5f, 0.3f, 8};
+    s.worktop = Share(MakeBox(worktop));
     LatheDef plate;
-    plate.profile = {{0, 0}, {1.0f, 0}, {1.4f, 0.17f}, {kPlateRadius + 0.05f, 0.22f},
-                     {1.42f, 0.235f}, {1.0f, kPlateTop}, {0, kPlateTop}};
+    plate.profile = {
+        {0, 0},          {1.0f, 0},         {1.4f, 0.17f}, {kPlateRadius + 0.05f, 0.22f},
+        {1.42f, 0.235f}, {1.0f, kPlateTop}, {0, kPlateTop}};
     plate.segments = 64;
     plate.creaseAngleDegrees = 60;
     s.plate = Share(MakeLathe(plate));
@@ -117,8 +125,9 @@ void RenderTestScene::Awake() {
     s.foam = std::make_unique<PaintLayer>(*s.plate, FoamSettings());
     s.dirtId = NextLayerId();
     s.foamId = NextLayerId();
-    s.counter_ = std::make_unique<CoverageCounter>(*s.dirt);
-    s.sponge_.position = s.sponge_.target = {0.95f, kPlateTop, -1.25f};
+    s.spongeId = NextLayerId();
+    s.coverage = std::make_unique<CoverageCounter>(*s.dirt);
+    s.spongeState.position = s.spongeState.target = {0.95f, kPlateTop, -1.25f};
 
     SoundDef scrub;
     scrub.kind = SoundKind::Noise;
@@ -173,7 +182,8 @@ void RenderTestScene::Scrub(Vec3 from, Vec3 to, float seconds) {
         s.bubbleDebt -= 1;
         Bit b;
         b.position = to + Vec3(s.random.Range(-0.25f, 0.25f), 0.05f, s.random.Range(-0.2f, 0.2f));
-        b.velocity = {s.random.Range(-0.1f, 0.1f), s.random.Range(0.3f, 0.6f), s.random.Range(-0.1f, 0.1f)};
+        b.velocity = {s.random.Range(-0.1f, 0.1f), s.random.Range(0.3f, 0.6f),
+                      s.random.Range(-0.1f, 0.1f)};
         b.size = s.random.Range(0.07f, 0.16f);
         b.life = s.random.Range(0.8f, 1.4f);
         b.color = {0.9f, 0.96f, 1.0f, 0.9f};
@@ -182,12 +192,14 @@ void RenderTestScene::Scrub(Vec3 from, Vec3 to, float seconds) {
 }
 
 float RenderTestScene::progress() const {
-    if (!s_ || !s_->counter_->hasCounted() || s_->initialDirt <= 0) return 0;
-    const float removed = (s_->initialDirt - s_->counter_->alphaRatio()) / s_->initialDirt;
+    if (!s_ || !s_->coverage->hasCounted() || s_->initialDirt <= 0) return 0;
+    const float removed = (s_->initialDirt - s_->coverage->alphaRatio()) / s_->initialDirt;
     return std::clamp(removed / kCleanTarget, 0.0f, 1.0f);
 }
 
-bool RenderTestScene::complete() const { return s_ && s_->complete; }
+bool RenderTestScene::complete() const {
+    return s_ && s_->complete;
+}
 
 void RenderTestScene::Reset() {
     if (!s_) return;
@@ -232,19 +244,22 @@ void RenderTestScene::Update() {
         const float r = glm::length(Vec2(hit.x, hit.z));
         const bool held = in.GetMouseButton(0) && !s.nextPressed && !overNext;
         // The sponge goes where the hand takes it and rests, lifted, where it was let go.
-        if (held) s.sponge_.target = {hit.x, kPlateTop, hit.z};
+        if (held) s.spongeState.target = {hit.x, kPlateTop, hit.z};
         if (held && r < kPlateRadius + 0.25f) {
-            const Vec3 from = s.sponge_.scrubbing ? s.sponge_.lastHit : hit;
+            const Vec3 from = s.spongeState.scrubbing ? s.spongeState.lastHit : hit;
             Scrub(from, hit, dt);
             s.scrubSpeed = dt > 0 ? glm::length(hit - from) / dt : 0;
-            s.sponge_.lastHit = hit;
+            s.spongeState.lastHit = hit;
             scrubbing = true;
         }
     }
-    s.sponge_.scrubbing = scrubbing;
+    s.spongeState.scrubbing = scrubbing;
     const float follow = 1 - std::exp(-dt * 18);
-    s.sponge_.position += (s.sponge_.target + Vec3(0, scrubbing ? 0.0f : 0.35f, 0) - s.sponge_.position) * follow;
-    s.sponge_.squash += ((scrubbing ? 100.0f : 0.0f) - s.sponge_.squash) * (1 - std::exp(-dt * 14));
+    s.spongeState.position +=
+        (s.spongeState.target + Vec3(0, scrubbing ? 0.0f : 0.35f, 0) - s.spongeState.position) *
+        follow;
+    s.spongeState.squash +=
+        ((scrubbing ? 100.0f : 0.0f) - s.spongeState.squash) * (1 - std::exp(-dt * 14));
 
     // The scrub sound follows the hand: loud while moving, quiet while pressing still.
     if (scrubbing && !s.scrubVoice->IsPlaying()) s.scrubVoice->Play();
@@ -252,8 +267,8 @@ void RenderTestScene::Update() {
     s.scrubVoice->SetVolume(std::clamp(0.25f + s.scrubSpeed * 0.25f, 0.0f, 1.0f));
 
     test_scene::StepParticles(s, dt);
-    s.counter_->Count();
-    if (s.initialDirt <= 0) s.initialDirt = s.counter_->alphaRatio();
+    s.coverage->Count();
+    if (s.initialDirt <= 0) s.initialDirt = s.coverage->alphaRatio();
     if (!s.complete && progress() >= 1) {
         s.complete = true;
         s.chimeVoice->Play();
@@ -266,15 +281,15 @@ void RenderTestScene::AddDraws(DrawList& list, Vec2 screenSize) {
     State& s = *s_;
     list.camera = View();
 
-    MeshDraw counter;
-    counter.mesh = s.counter;
-    counter.world = Pose({0, -0.15f, 0.6f});
-    counter.material.color = {0.97f, 0.93f, 0.86f, 1};
-    counter.material.smoothness = 0.55f;
-    counter.material.pattern = SurfacePattern::Tiles;
-    counter.material.patternColor = {0.72f, 0.78f, 0.84f, 1};
-    counter.material.patternScale = 5;
-    list.meshes.push_back(counter);
+    MeshDraw worktop;
+    worktop.mesh = s.worktop;
+    worktop.world = Pose({0, -0.15f, 0.6f});
+    worktop.material.color = {0.97f, 0.93f, 0.86f, 1};
+    worktop.material.smoothness = 0.55f;
+    worktop.material.pattern = SurfacePattern::Tiles;
+    worktop.material.patternColor = {0.72f, 0.78f, 0.84f, 1};
+    worktop.material.patternScale = 5;
+    list.meshes.push_back(worktop);
 
     MeshDraw plate;
     plate.mesh = s.plate;
@@ -323,13 +338,13 @@ void RenderTestScene::AddDraws(DrawList& list, Vec2 screenSize) {
     glass.material.smoothness = 0.95f;
     list.meshes.push_back(glass);
 
-    const float squash = s.sponge_.squash / 100;
+    const float squash = s.spongeState.squash / 100;
     const float height = 0.22f + (0.13f - 0.22f) * squash;
-    const Vec3 at = s.sponge_.position + Vec3(0, 0.08f + height * 0.5f, 0);
-    const Vec3 tilt(s.sponge_.scrubbing ? 0.0f : 8.0f, 20, 0);
+    const Vec3 at = s.spongeState.position + Vec3(0, 0.08f + height * 0.5f, 0);
+    const Vec3 tilt(s.spongeState.scrubbing ? 0.0f : 8.0f, 20, 0);
     MeshDraw pad;
     pad.mesh = s.pad;
-    pad.world = Pose(s.sponge_.position + Vec3(0, 0.04f, 0), tilt);
+    pad.world = Pose(s.spongeState.position + Vec3(0, 0.04f, 0), tilt);
     pad.material.color = {0.2f, 0.62f, 0.3f, 1};
     pad.material.look = SurfaceLook::Cloth;
     list.meshes.push_back(pad);
@@ -338,23 +353,27 @@ void RenderTestScene::AddDraws(DrawList& list, Vec2 screenSize) {
     sponge.world = Pose(at, tilt);
     sponge.material.color = {1.0f, 0.82f, 0.25f, 1};
     sponge.material.smoothness = 0.2f;
-    sponge.blendWeights = {s.sponge_.squash};
-    sponge.instanceId = s.dirtId + 7;
+    sponge.blendWeights = {s.spongeState.squash};
+    sponge.instanceId = s.spongeId;
     list.meshes.push_back(sponge);
 
     list.shadows.push_back({{0, 0, 0}, {1.75f, 1.75f}, 0, 0.3f});
     list.shadows.push_back({{1.7f, 0, 1.6f}, {0.5f, 0.5f}, 0, 0.2f});
     list.shadows.push_back({{-1.75f, 0, 1.5f}, {0.85f, 0.16f}, 25, 0.3f});
     list.shadows.push_back({{-1.55f, 0, -0.9f}, {0.8f, 0.58f}, -12, 0.2f});
-    const float lift = s.sponge_.position.y - kPlateTop;
-    list.shadows.push_back({{s.sponge_.position.x, kPlateTop + 0.01f, s.sponge_.position.z},
-                            Vec2(0.5f, 0.35f) * (1 + lift), 20, 0.4f - lift * 0.4f});
+    const float lift = s.spongeState.position.y - kPlateTop;
+    list.shadows.push_back({{s.spongeState.position.x, kPlateTop + 0.01f, s.spongeState.position.z},
+                            Vec2(0.5f, 0.35f) * (1 + lift),
+                            20,
+                            0.4f - lift * 0.4f});
 
     test_scene::AddParticles(s, list);
     test_scene::AddUi(s, list, screenSize, progress());
 }
 
-void RegisterBackendTypes(TypeRegistry& registry) { registry.Add(RenderTestScene::Type()); }
+void RegisterBackendTypes(TypeRegistry& registry) {
+    registry.Add(RenderTestScene::Type());
+}
 
 void RegisterBackendScenes(Engine& engine) {
     engine.RegisterScene(kRenderTestScene, [](Engine& e, std::string&) {

@@ -23,10 +23,10 @@ struct Bit {
 }  // namespace test_scene
 
 struct RenderTestScene::State {
-    std::shared_ptr<const Mesh> counter, plate, glass, spoon, towel, sponge, pad;
+    std::shared_ptr<const Mesh> worktop, plate, glass, spoon, towel, sponge, pad;
     std::unique_ptr<PaintLayer> dirt, foam;
-    std::unique_ptr<CoverageCounter> counter_;
-    uint64_t dirtId = 0, foamId = 0;
+    std::unique_ptr<CoverageCounter> coverage;
+    uint64_t dirtId = 0, foamId = 0, spongeId = 0;
     float initialDirt = 0;
 
     struct Sponge {
@@ -35,7 +35,7 @@ struct RenderTestScene::State {
         Vec3 lastHit{0};
         float squash = 0;  // blend weight, 0 to 100
         bool scrubbing = false;
-    } sponge_;
+    } spongeState;
     float scrubSpeed = 0;
     bool scrubbed = false;  // the hint hand goes once the player has scrubbed
     bool complete = false;

@@ -13,7 +13,9 @@ namespace {
 constexpr Vec2 kNextSize{560, 160};
 constexpr float kNextY = 240;
 
-Vec2 NextCenter(Vec2 canvas) { return {canvas.x * 0.5f, kNextY}; }
+Vec2 NextCenter(Vec2 canvas) {
+    return {canvas.x * 0.5f, kNextY};
+}
 
 UiDraw Sprite(const char* name, Vec2 center, Vec2 size, Color color, SpriteShape shape) {
     UiDraw d;
@@ -57,7 +59,8 @@ void Step(std::vector<Bit>& bits, float dt, float gravity, float drag) {
     std::erase_if(bits, [](const Bit& b) { return b.age >= b.life; });
 }
 
-void Add(const std::vector<Bit>& bits, BillboardShape shape, bool additive, DrawList& list, bool grow) {
+void Add(const std::vector<Bit>& bits, BillboardShape shape, bool additive, DrawList& list,
+         bool grow) {
     BillboardBatch batch;
     batch.shape = shape;
     batch.additive = additive;
@@ -90,7 +93,8 @@ void StepParticles(RenderTestScene::State& s, float dt) {
 }
 
 void Celebrate(RenderTestScene::State& s) {
-    const Color colours[] = {{1, 0.35f, 0.45f, 1}, {0.3f, 0.75f, 1, 1}, {1, 0.85f, 0.2f, 1}, {0.45f, 0.9f, 0.4f, 1}};
+    const Color colours[] = {
+        {1, 0.35f, 0.45f, 1}, {0.3f, 0.75f, 1, 1}, {1, 0.85f, 0.2f, 1}, {0.45f, 0.9f, 0.4f, 1}};
     for (int i = 0; i < 40; ++i) {
         Bit b;
         const float a = s.random.Range(0.0f, 6.2832f);
@@ -105,7 +109,8 @@ void Celebrate(RenderTestScene::State& s) {
     for (int i = 0; i < 70; ++i) {
         Bit b;
         b.position = {s.random.Range(-1.5f, 1.5f), 0.4f, s.random.Range(-1.2f, 1.6f)};
-        b.velocity = {s.random.Range(-1.5f, 1.5f), s.random.Range(3.0f, 5.5f), s.random.Range(-1.0f, 1.0f)};
+        b.velocity = {s.random.Range(-1.5f, 1.5f), s.random.Range(3.0f, 5.5f),
+                      s.random.Range(-1.0f, 1.0f)};
         b.size = s.random.Range(0.1f, 0.16f);
         b.life = s.random.Range(1.6f, 2.4f);
         b.spin = s.random.Range(0.0f, 360.0f);
@@ -125,38 +130,47 @@ void AddUi(const RenderTestScene::State& s, DrawList& list, Vec2 screenSize, flo
     const float top = c.y;
     const Color white{1, 1, 1, 1};
 
-    UiDraw settings = Sprite("Settings", {95, top - 95}, {116, 116}, {1, 1, 1, 0.95f}, SpriteShape::Circle);
+    UiDraw settings =
+        Sprite("Settings", {95, top - 95}, {116, 116}, {1, 1, 1, 0.95f}, SpriteShape::Circle);
     settings.sprite.shadow = 6;
     list.ui.push_back(settings);
-    list.ui.push_back(Icon("Settings/Icon", {95, top - 95}, 68, UiIcon::Gear, {0.3f, 0.42f, 0.65f, 1}));
+    list.ui.push_back(
+        Icon("Settings/Icon", {95, top - 95}, 68, UiIcon::Gear, {0.3f, 0.42f, 0.65f, 1}));
 
-    UiDraw coins = Sprite("Coins", {320, top - 95}, {210, 80}, {0.1f, 0.2f, 0.38f, 0.45f}, SpriteShape::RoundedRect);
+    UiDraw coins = Sprite("Coins", {320, top - 95}, {210, 80}, {0.1f, 0.2f, 0.38f, 0.45f},
+                          SpriteShape::RoundedRect);
     coins.sprite.cornerRadius = 40;
     list.ui.push_back(coins);
-    list.ui.push_back(Sprite("Coins/Coin", {240, top - 95}, {86, 86}, {1, 0.8f, 0.22f, 1}, SpriteShape::Coin));
+    list.ui.push_back(
+        Sprite("Coins/Coin", {240, top - 95}, {86, 86}, {1, 0.8f, 0.22f, 1}, SpriteShape::Coin));
     list.ui.push_back(Label("Coins/Text", {345, top - 95}, {120, 80}, "25", 44));
 
-    UiDraw gems = Sprite("Diamonds", {c.x - 150, top - 95}, {230, 80}, {0.1f, 0.2f, 0.38f, 0.45f}, SpriteShape::RoundedRect);
+    UiDraw gems = Sprite("Diamonds", {c.x - 150, top - 95}, {230, 80}, {0.1f, 0.2f, 0.38f, 0.45f},
+                         SpriteShape::RoundedRect);
     gems.sprite.cornerRadius = 40;
     list.ui.push_back(gems);
-    list.ui.push_back(Sprite("Diamonds/Diamond", {c.x - 240, top - 95}, {84, 72}, {0.35f, 0.85f, 1, 1}, SpriteShape::Diamond));
+    list.ui.push_back(Sprite("Diamonds/Diamond", {c.x - 240, top - 95}, {84, 72},
+                             {0.35f, 0.85f, 1, 1}, SpriteShape::Diamond));
     list.ui.push_back(Label("Diamonds/Text", {c.x - 130, top - 95}, {140, 80}, "300", 44));
 
     list.ui.push_back(Label("Level", {c.x * 0.5f, top - 205}, {600, 90}, "LEVEL 1", 66));
 
     const Vec2 bar{c.x * 0.5f - 30, top - 300};
-    UiDraw back = Sprite("Bar", bar, {620, 58}, {0.1f, 0.2f, 0.38f, 0.5f}, SpriteShape::RoundedRect);
+    UiDraw back =
+        Sprite("Bar", bar, {620, 58}, {0.1f, 0.2f, 0.38f, 0.5f}, SpriteShape::RoundedRect);
     back.sprite.cornerRadius = 29;
     back.sprite.shadow = 5;
     list.ui.push_back(back);
-    UiDraw fill = Sprite("Bar/Fill", bar, {606, 44}, {0.62f, 0.96f, 0.38f, 1}, SpriteShape::RoundedRect);
+    UiDraw fill =
+        Sprite("Bar/Fill", bar, {606, 44}, {0.62f, 0.96f, 0.38f, 1}, SpriteShape::RoundedRect);
     fill.sprite.cornerRadius = 22;
     fill.sprite.gradient = true;
     fill.sprite.gradientBottom = {0.22f, 0.72f, 0.25f, 1};
     fill.fill.method = FillMethod::Horizontal;
     fill.fill.amount = progress;
     list.ui.push_back(fill);
-    list.ui.push_back(Label("Bar/Percent", bar, {200, 58}, std::to_string(static_cast<int>(progress * 100 + 0.5f)) + "%", 34));
+    list.ui.push_back(Label("Bar/Percent", bar, {200, 58},
+                            std::to_string(static_cast<int>(progress * 100 + 0.5f)) + "%", 34));
 
     const Vec2 starAt{bar.x + 370, bar.y};
     UiDraw ring = Sprite("Star/Ring", starAt, {128, 128}, {1, 1, 1, 0.95f}, SpriteShape::Ring);
@@ -165,16 +179,19 @@ void AddUi(const RenderTestScene::State& s, DrawList& list, Vec2 screenSize, flo
     ring.fill.origin = 2;
     ring.fill.amount = progress;
     list.ui.push_back(ring);
-    UiDraw star = Sprite("Star", starAt, {92, 92}, s.complete ? Color{1, 0.84f, 0.2f, 1} : Color{0.75f, 0.8f, 0.88f, 1},
-                        SpriteShape::Star);
+    UiDraw star = Sprite("Star", starAt, {92, 92},
+                         s.complete ? Color{1, 0.84f, 0.2f, 1} : Color{0.75f, 0.8f, 0.88f, 1},
+                         SpriteShape::Star);
     star.sprite.outline = 4;
-    star.sprite.outlineColor = s.complete ? Color{0.75f, 0.45f, 0.05f, 1} : Color{0.4f, 0.47f, 0.58f, 1};
+    star.sprite.outlineColor =
+        s.complete ? Color{0.75f, 0.45f, 0.05f, 1} : Color{0.4f, 0.47f, 0.58f, 1};
     star.sprite.innerRatio = 0.45f;
     list.ui.push_back(star);
 
     if (!s.scrubbed) {
         // The hint hand sweeps over the plate until the first scrub.
-        if (const auto at = WorldToScreenPoint(list.camera, screenSize, {0, RenderTestScene::kPlateTop, 0})) {
+        if (const auto at =
+                WorldToScreenPoint(list.camera, screenSize, {0, RenderTestScene::kPlateTop, 0})) {
             const float scale = list.canvas.ScaleFor(screenSize);
             const Vec2 p = Vec2(*at) / scale + Vec2(std::sin(s.time * 2.4f) * 190, -60);
             UiDraw hand = Icon("Hint", p, 150, UiIcon::Hand, white);
@@ -187,14 +204,17 @@ void AddUi(const RenderTestScene::State& s, DrawList& list, Vec2 screenSize, flo
     const std::string message = s.complete ? "Sparkling clean!" : "Scrub the plate!";
     list.ui.push_back(Label("Message", {c.x * 0.5f, 430}, {c.x - 80, 90}, message, 58));
 
-    UiDraw next = Sprite("Next", NextCenter(c), kNextSize, {1.0f, 0.74f, 0.22f, 1}, SpriteShape::RoundedRect);
+    UiDraw next =
+        Sprite("Next", NextCenter(c), kNextSize, {1.0f, 0.74f, 0.22f, 1}, SpriteShape::RoundedRect);
     next.sprite.cornerRadius = 80;
     next.sprite.gradient = true;
     next.sprite.gradientBottom = {0.98f, 0.46f, 0.1f, 1};
     next.sprite.shadow = 10;
     next.sprite.outline = 5;
     next.sprite.outlineColor = {1, 1, 1, 0.9f};
-    next.state = !s.complete ? UiState::Disabled : s.nextPressed ? UiState::Pressed : UiState::Normal;
+    next.state = !s.complete     ? UiState::Disabled
+                 : s.nextPressed ? UiState::Pressed
+                                 : UiState::Normal;
     list.ui.push_back(next);
     UiDraw label = Label("Next/Text", NextCenter(c) + Vec2(-30, 0), {360, 140}, "NEXT", 76);
     label.text.outlineColor = {0.62f, 0.26f, 0.02f, 0.7f};

@@ -11,16 +11,21 @@ constexpr float kEdge = 1.0f;  // anti-aliasing ramp, pixels
 
 void Pack(const Color& c, uint8_t out[4]) {
     const float v[4] = {c.r, c.g, c.b, c.a};
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(std::clamp(v[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(std::clamp(v[i], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-Color Scaled(Color c, float rgb, float a = 1) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
+Color Scaled(Color c, float rgb, float a = 1) {
+    return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a};
+}
 
 // Pressed buttons darken and shrink a little; disabled ones go grey and faint.
 Color StateColor(Color c, UiState state) {
     switch (state) {
-        case UiState::Normal: return c;
-        case UiState::Pressed: return Scaled(c, 0.82f);
+        case UiState::Normal:
+            return c;
+        case UiState::Pressed:
+            return Scaled(c, 0.82f);
         case UiState::Disabled: {
             // Toward a cool light grey, keeping a hint of the colour.
             const Color grey{0.72f, 0.75f, 0.8f, 1};
@@ -32,28 +37,42 @@ Color StateColor(Color c, UiState state) {
     return c;
 }
 
-float StateScale(UiState state) { return state == UiState::Pressed ? 0.95f : 1.0f; }
+float StateScale(UiState state) {
+    return state == UiState::Pressed ? 0.95f : 1.0f;
+}
 
 UiKind KindOf(SpriteShape s) {
     switch (s) {
-        case SpriteShape::Rect: return UiKind::Rect;
-        case SpriteShape::RoundedRect: return UiKind::RoundedRect;
-        case SpriteShape::Circle: return UiKind::Circle;
-        case SpriteShape::Ring: return UiKind::Ring;
-        case SpriteShape::Star: return UiKind::Star;
-        case SpriteShape::Coin: return UiKind::Coin;
-        case SpriteShape::Diamond: return UiKind::Diamond;
-        case SpriteShape::Icon: return UiKind::Icon;
+        case SpriteShape::Rect:
+            return UiKind::Rect;
+        case SpriteShape::RoundedRect:
+            return UiKind::RoundedRect;
+        case SpriteShape::Circle:
+            return UiKind::Circle;
+        case SpriteShape::Ring:
+            return UiKind::Ring;
+        case SpriteShape::Star:
+            return UiKind::Star;
+        case SpriteShape::Coin:
+            return UiKind::Coin;
+        case SpriteShape::Diamond:
+            return UiKind::Diamond;
+        case SpriteShape::Icon:
+            return UiKind::Icon;
     }
     return UiKind::Rect;
 }
 
 float RadialStart(int origin) {
     switch (origin) {
-        case 1: return 0;
-        case 2: return kPi / 2;
-        case 3: return kPi;
-        default: return -kPi / 2;
+        case 1:
+            return 0;
+        case 2:
+            return kPi / 2;
+        case 3:
+            return kPi;
+        default:
+            return -kPi / 2;
     }
 }
 
@@ -100,13 +119,18 @@ void UiBatch::AddImage(const UiDraw& d, const IconAtlas& icons) {
     const UiKind kind = KindOf(s.shape);
     float a = 0, b = 0;
     switch (kind) {
-        case UiKind::RoundedRect: a = std::min(s.cornerRadius * k, std::min(q.halfSize.x, q.halfSize.y)); break;
-        case UiKind::Ring: a = std::clamp(s.thickness, 0.01f, 1.0f); break;
+        case UiKind::RoundedRect:
+            a = std::min(s.cornerRadius * k, std::min(q.halfSize.x, q.halfSize.y));
+            break;
+        case UiKind::Ring:
+            a = std::clamp(s.thickness, 0.01f, 1.0f);
+            break;
         case UiKind::Star:
             a = static_cast<float>(std::clamp(s.points, 3, 12));
             b = std::clamp(s.innerRatio, 0.1f, 0.95f);
             break;
-        default: break;
+        default:
+            break;
     }
     const float outline = s.outline * k;
     const float margin = kEdge + outline + 1;
@@ -183,7 +207,8 @@ void UiBatch::AddText(const UiDraw& d, const FontAtlas& font) {
     TextStyle style = d.text;
     style.fontSize *= StateScale(d.state);
     const TextLayout layout = LayoutText(font, style, unit, half * 2.0f);
-    const float outline = std::min(d.text.outline * k, (kFontRange - 1.5f) * layout.pixelsPerAtlasPixel);
+    const float outline =
+        std::min(d.text.outline * k, (kFontRange - 1.5f) * layout.pixelsPerAtlasPixel);
     for (const GlyphQuad& g : layout.quads) {
         Quad q;
         q.center = d.center * unit;
@@ -220,8 +245,10 @@ void UiBatch::Emit(const Quad& q) {
         UiVertex out = v;
         out.local = {q.localMin.x + (q.localMax.x - q.localMin.x) * tx,
                      q.localMin.y + (q.localMax.y - q.localMin.y) * ty};
-        out.uv = {q.uvMin.x + (q.uvMax.x - q.uvMin.x) * tx, q.uvMin.y + (q.uvMax.y - q.uvMin.y) * ty};
-        out.position = q.center + Vec2(out.local.x * c - out.local.y * s, out.local.x * s + out.local.y * c);
+        out.uv = {q.uvMin.x + (q.uvMax.x - q.uvMin.x) * tx,
+                  q.uvMin.y + (q.uvMax.y - q.uvMin.y) * ty};
+        out.position =
+            q.center + Vec2(out.local.x * c - out.local.y * s, out.local.x * s + out.local.y * c);
         return out;
     };
     const UiVertex a = corner(0, 0), b = corner(1, 0), cc = corner(1, 1), d = corner(0, 1);
@@ -238,7 +265,8 @@ void UiBatch::EmitCover(const Quad& q, const std::vector<Vec2>& cover) {
             out.local = (cover[k] - 0.5f) * 2.0f * q.halfSize;
             const Vec2 t = (out.local - q.localMin) / (q.localMax - q.localMin);
             out.uv = q.uvMin + (q.uvMax - q.uvMin) * t;
-            out.position = q.center + Vec2(out.local.x * c - out.local.y * s, out.local.x * s + out.local.y * c);
+            out.position = q.center + Vec2(out.local.x * c - out.local.y * s,
+                                           out.local.x * s + out.local.y * c);
             vertices_.push_back(out);
         }
     }

@@ -26,7 +26,9 @@ inline Rgb PixelAt(const Image& image, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-inline int Difference(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+inline int Difference(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 // Pixels whose colours differ by more than `threshold` (summed over r, g, b).
 inline int CountDiffering(const Image& a, const Image& b, int threshold = 24) {

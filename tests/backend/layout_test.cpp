@@ -57,9 +57,11 @@ TEST(CanvasScaling, TheReferenceLayoutScalesByABlendOfWidthAndHeight) {
 class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!backend::FontAtlas::Shared().loaded()) GTEST_FAIL() << backend::FontAtlas::Shared().error();
+        if (!backend::FontAtlas::Shared().loaded())
+            GTEST_FAIL() << backend::FontAtlas::Shared().error();
     }
-    backend::TextLayout Lay(const std::string& text, Vec2 box, bool wrap = false, TextAlign align = TextAlign::Left) {
+    backend::TextLayout Lay(const std::string& text, Vec2 box, bool wrap = false,
+                            TextAlign align = TextAlign::Left) {
         TextStyle style;
         style.text = text;
         style.fontSize = 48;
@@ -80,7 +82,8 @@ TEST_F(TextLayoutTest, LinesBreakAtNewlinesAndWrapAtSpacesThatFit) {
     const auto wrapped = Lay("wash the plate and the cup", {260, 400}, true);
     EXPECT_GE(wrapped.lines, 3);
     EXPECT_LE(Right(wrapped), 260 + 8) << "no line runs past the box (glyph padding aside)";
-    EXPECT_EQ(Lay("unbreakablewordthatislong", {100, 200}, true).lines, 1) << "a long word stays whole";
+    EXPECT_EQ(Lay("unbreakablewordthatislong", {100, 200}, true).lines, 1)
+        << "a long word stays whole";
     EXPECT_TRUE(Lay("   ", {100, 100}).quads.empty()) << "spaces draw nothing";
 }
 
@@ -94,10 +97,12 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheLineInItsBox) {
 }
 
 TEST(Utf8, CodePointsDecodeAndBrokenBytesBecomeReplacements) {
-    EXPECT_EQ(backend::DecodeUtf8("A\xC3\xA9\xE2\x82\xAC"), (std::vector<uint32_t>{'A', 0xE9, 0x20AC}));
+    EXPECT_EQ(backend::DecodeUtf8("A\xC3\xA9\xE2\x82\xAC"),
+              (std::vector<uint32_t>{'A', 0xE9, 0x20AC}));
     EXPECT_EQ(backend::DecodeUtf8("\xF0\x9F\x98\x80"), (std::vector<uint32_t>{0x1F600}));
     EXPECT_EQ(backend::DecodeUtf8("\xC3"), (std::vector<uint32_t>{0xFFFD})) << "cut short";
-    EXPECT_EQ(backend::DecodeUtf8("\xC3(x"), (std::vector<uint32_t>{0xFFFD, '(', 'x'})) << "bad continuation";
+    EXPECT_EQ(backend::DecodeUtf8("\xC3(x"), (std::vector<uint32_t>{0xFFFD, '(', 'x'}))
+        << "bad continuation";
     EXPECT_EQ(backend::DecodeUtf8("\xFF"), (std::vector<uint32_t>{0xFFFD}));
 }
 

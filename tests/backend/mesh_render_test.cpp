@@ -6,12 +6,17 @@ namespace {
 
 using MeshRender = OffscreenTest;
 
-bool Reddish(Rgb p) { return p.r > 150 && p.g < 90 && p.b < 90; }
-bool Bluish(Rgb p) { return p.b > 150 && p.r < 90 && p.g < 90; }
+bool Reddish(Rgb p) {
+    return p.r > 150 && p.g < 90 && p.b < 90;
+}
+bool Bluish(Rgb p) {
+    return p.b > 150 && p.r < 90 && p.g < 90;
+}
 
 // A layer of one colour over a rectangle of its texels, clear elsewhere.
 struct SolidLayer {
-    SolidLayer(uint64_t id, int size, uint32_t rgba, int x0, int x1) : texels(static_cast<size_t>(size) * size, 0) {
+    SolidLayer(uint64_t id, int size, uint32_t rgba, int x0, int x1)
+        : texels(static_cast<size_t>(size) * size, 0) {
         for (int y = 0; y < size; ++y)
             for (int x = x0; x < x1; ++x) texels[static_cast<size_t>(y) * size + x] = rgba;
         layer.id = id;
@@ -22,7 +27,7 @@ struct SolidLayer {
     LayerTexture layer;
 };
 
-constexpr uint32_t kRed = 0xFF0000FFu;   // r in the low byte
+constexpr uint32_t kRed = 0xFF0000FFu;  // r in the low byte
 constexpr uint32_t kBlue = 0xFFFF0000u;
 
 TEST_F(MeshRender, LayersDrawOverTheSurfaceInOrderDirtThenFoam) {
@@ -37,7 +42,9 @@ TEST_F(MeshRender, LayersDrawOverTheSurfaceInOrderDirtThenFoam) {
     const PixelBox plane = BoxWhere(frame, [](Rgb p) { return Reddish(p) || Bluish(p); });
     ASSERT_FALSE(plane.empty());
     const int y = static_cast<int>(plane.center().y);
-    const auto at = [&](float share) { return PixelAt(frame, plane.minX + static_cast<int>(plane.width() * share), y); };
+    const auto at = [&](float share) {
+        return PixelAt(frame, plane.minX + static_cast<int>(plane.width() * share), y);
+    };
     EXPECT_TRUE(Reddish(at(0.15f))) << "dirt alone on the left";
     EXPECT_TRUE(Bluish(at(0.5f))) << "foam over dirt in the middle";
     EXPECT_TRUE(Bluish(at(0.85f))) << "foam alone on the right";
@@ -60,7 +67,8 @@ TEST_F(MeshRender, OnlyTheDirtyRectangleOfALayerIsSentAgain) {
     EXPECT_EQ(backend->stats().texelsUploaded, 64);
     const PixelBox red = BoxWhere(frame, Reddish);
     ASSERT_FALSE(red.empty());
-    const PixelBox plane = BoxWhere(frame, [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    const PixelBox plane =
+        BoxWhere(frame, [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; });
     // 8 of 64 texels across the plane, in its corner where u and v start.
     EXPECT_NEAR(red.width(), plane.width() / 8.0, 3);
     EXPECT_NEAR(red.height(), plane.height() / 8.0, 3);
@@ -102,14 +110,16 @@ TEST_F(MeshRender, ANarrowerFieldOfViewShowsTheSameObjectLarger) {
     };
     const int wide = heightAt(60), narrow = heightAt(30);
     // The field of view is vertical: sizes go as 1 / tan(fov / 2).
-    EXPECT_NEAR(static_cast<double>(narrow) / wide, std::tan(glm::radians(30.0)) / std::tan(glm::radians(15.0)), 0.08);
+    EXPECT_NEAR(static_cast<double>(narrow) / wide,
+                std::tan(glm::radians(30.0)) / std::tan(glm::radians(15.0)), 0.08);
 }
 
 TEST_F(MeshRender, TheCameraFollowsTheLeftHandedConventions) {
     std::shared_ptr<const Mesh> square;
     DrawList list = FacingSquare(square);
     list.meshes[0].material.color = {1, 0, 0, 1};
-    list.meshes[0].world = glm::translate(Mat4(1), Vec3(0.5f, 0, 0)) * glm::scale(Mat4(1), Vec3(0.4f)) * list.meshes[0].world;
+    list.meshes[0].world = glm::translate(Mat4(1), Vec3(0.5f, 0, 0)) *
+                           glm::scale(Mat4(1), Vec3(0.4f)) * list.meshes[0].world;
     // +x is to the right of a camera looking along +z.
     const PixelBox ahead = BoxWhere(Draw(list), Reddish);
     ASSERT_FALSE(ahead.empty());
@@ -142,7 +152,8 @@ TEST_F(MeshRender, GlassInFrontLetsWhatIsBehindShowThrough) {
     list.meshes[0].material.color = {1, 0, 0, 1};
     const Rgb bare = PixelAt(Draw(list), width / 2, height / 2);
     MeshDraw glass = list.meshes[0];
-    glass.world = glm::translate(Mat4(1), Vec3(0, 0, -1)) * glm::scale(Mat4(1), Vec3(0.5f)) * glass.world;
+    glass.world =
+        glm::translate(Mat4(1), Vec3(0, 0, -1)) * glm::scale(Mat4(1), Vec3(0.5f)) * glass.world;
     glass.material.look = SurfaceLook::Glass;
     glass.material.color = {0.8f, 0.9f, 1, 0.2f};
     glass.material.doubleSided = true;

@@ -52,14 +52,17 @@ TEST_F(SceneRender, TheTestSceneIsAFullPictureNotABlankFrame) {
     const Rgb sky = PixelAt(frame, frame.width / 2, frame.height - 2);
     EXPECT_GT(sky.b, sky.r + 40);
     const Vec2 plate = OnScreen({0, RenderTestScene::kPlateTop, 0});
-    EXPECT_GT(Difference(PixelAt(frame, static_cast<int>(plate.x), static_cast<int>(plate.y)), sky), 80);
+    EXPECT_GT(Difference(PixelAt(frame, static_cast<int>(plate.x), static_cast<int>(plate.y)), sky),
+              80);
 }
 
 TEST_F(SceneRender, AStrokeShowsAsADifferenceAlongItsPathAndNowhereElse) {
     // A first touch takes the hint hand away, so only the stroke differs below.
-    scene->Scrub({1.2f, RenderTestScene::kPlateTop, 0.9f}, {1.2f, RenderTestScene::kPlateTop, 0.9f}, 0.01f);
+    scene->Scrub({1.2f, RenderTestScene::kPlateTop, 0.9f}, {1.2f, RenderTestScene::kPlateTop, 0.9f},
+                 0.01f);
     const Image before = DrawScene();
-    const Vec3 from(-0.9f, RenderTestScene::kPlateTop, -0.3f), to(0.7f, RenderTestScene::kPlateTop, 0.2f);
+    const Vec3 from(-0.9f, RenderTestScene::kPlateTop, -0.3f),
+        to(0.7f, RenderTestScene::kPlateTop, 0.2f);
     scene->Scrub(from, to, 0.6f);
     const Image after = DrawScene();
     KeepPicture(after, "render-test-stroke");
@@ -88,7 +91,8 @@ TEST_F(SceneRender, LayersUploadWholeOnceThenOnlyTheirChangedRectangles) {
     DrawScene();
     EXPECT_EQ(backend->stats().texelsUploaded, kDirtTexels + kFoamTexels);
     // Near the rim, so the stroke covers a narrow range of the plate's angle (its u).
-    scene->Scrub({1.15f, RenderTestScene::kPlateTop, -0.1f}, {1.1f, RenderTestScene::kPlateTop, 0.2f}, 0.2f);
+    scene->Scrub({1.15f, RenderTestScene::kPlateTop, -0.1f},
+                 {1.1f, RenderTestScene::kPlateTop, 0.2f}, 0.2f);
     DrawScene();
     const long strokeTexels = backend->stats().texelsUploaded;
     EXPECT_GT(strokeTexels, 0);
@@ -101,7 +105,8 @@ TEST_F(SceneRender, LayersUploadWholeOnceThenOnlyTheirChangedRectangles) {
 TEST_F(SceneRender, DraggingThePointerOverThePlateCleansItAndFillsTheBar) {
     // What a person does: press over the plate and sweep back and forth.
     Input& in = input.input();
-    const Vec2 left = OnScreen({-0.9f, RenderTestScene::kPlateTop, 0}), right = OnScreen({0.9f, RenderTestScene::kPlateTop, 0});
+    const Vec2 left = OnScreen({-0.9f, RenderTestScene::kPlateTop, 0}),
+               right = OnScreen({0.9f, RenderTestScene::kPlateTop, 0});
     in.PointerDown(left);
     for (int i = 0; i < 120; ++i) {
         const float t = 0.5f + 0.5f * std::sin(i * 0.2f);

@@ -24,7 +24,9 @@ std::shared_ptr<const AudioClip> Tone() {
     auto clip = std::make_shared<AudioClip>();
     clip->samples.resize(kClipSampleRate);
     for (size_t i = 0; i < clip->samples.size(); ++i)
-        clip->samples[i] = kClipPeak * static_cast<float>(std::sin(2 * M_PI * kTone * static_cast<double>(i) / kClipSampleRate));
+        clip->samples[i] =
+            kClipPeak * static_cast<float>(
+                            std::sin(2 * M_PI * kTone * static_cast<double>(i) / kClipSampleRate));
     return clip;
 }
 
@@ -58,7 +60,8 @@ Measured Measure(const std::vector<float>& stereo, size_t skipFrames = 0) {
         m.peak = std::max(m.peak, std::abs(b));
         m.rightMinusLeft = std::max(m.rightMinusLeft, std::abs(stereo[f * 2 + 1] - b));
     }
-    m.frequency = static_cast<float>(rising) * kClipSampleRate / static_cast<float>(frames - skipFrames);
+    m.frequency =
+        static_cast<float>(rising) * kClipSampleRate / static_cast<float>(frames - skipFrames);
     return m;
 }
 
@@ -82,7 +85,9 @@ TEST(Mixing, AToneComesOutAtItsVolumeAndAtItsPitch) {
 class SoundDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = (std::filesystem::temp_directory_path() / ("sudsy-sound-" + std::to_string(::getpid()) + ".raw")).string();
+        file = (std::filesystem::temp_directory_path() /
+                ("sudsy-sound-" + std::to_string(::getpid()) + ".raw"))
+                   .string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "1", 1);  // write as fast as it can
@@ -102,7 +107,8 @@ protected:
     std::vector<float> Written() const {
         std::ifstream in(file, std::ios::binary);
         std::vector<float> samples(std::filesystem::file_size(file) / sizeof(float));
-        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+        in.read(reinterpret_cast<char*>(samples.data()),
+                static_cast<std::streamsize>(samples.size() * sizeof(float)));
         return samples;
     }
     std::string file;

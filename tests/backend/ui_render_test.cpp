@@ -17,7 +17,9 @@ protected:
     Vec2 Middle() const { return CanvasScaler{}.CanvasSize(backend->size()) * 0.5f; }
 };
 
-bool Lit(Rgb p) { return p.r + p.g + p.b > 200; }
+bool Lit(Rgb p) {
+    return p.r + p.g + p.b > 200;
+}
 
 UiDraw Bar(Vec2 center, Vec2 size, FillMethod method, float amount, int origin = 0) {
     UiDraw d;
@@ -42,10 +44,11 @@ TEST_F(UiRender, TheFillAmountSetsHowMuchOfTheBarIsDrawn) {
                           {FillMethod::Horizontal, 1, 0},     {FillMethod::Horizontal, 0.3f, 1},
                           {FillMethod::Vertical, 0.5f, 0},    {FillMethod::Vertical, 0.5f, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "method " << static_cast<int>(c.method) << " amount " << c.amount
-                                        << " origin " << c.origin);
+        SCOPED_TRACE(::testing::Message() << "method " << static_cast<int>(c.method) << " amount "
+                                          << c.amount << " origin " << c.origin);
         const Vec2 size = c.method == FillMethod::Vertical ? Vec2(barSize.y, barSize.x) : barSize;
-        const PixelBox drawn = BoxWhere(Draw(Canvas({Bar(Middle(), size, c.method, c.amount, c.origin)})), Lit);
+        const PixelBox drawn =
+            BoxWhere(Draw(Canvas({Bar(Middle(), size, c.method, c.amount, c.origin)})), Lit);
         ASSERT_FALSE(drawn.empty());
         const int axis = c.method == FillMethod::Vertical ? 1 : 0;
         const float full = size[axis] * scale;
@@ -55,7 +58,8 @@ TEST_F(UiRender, TheFillAmountSetsHowMuchOfTheBarIsDrawn) {
         EXPECT_NEAR(drawnSize, full * c.amount, 2.5);
         EXPECT_NEAR(drawnStart, c.origin == 0 ? start : start + full * (1 - c.amount), 2.5);
     }
-    EXPECT_TRUE(BoxWhere(Draw(Canvas({Bar(Middle(), barSize, FillMethod::Horizontal, 0)})), Lit).empty());
+    EXPECT_TRUE(
+        BoxWhere(Draw(Canvas({Bar(Middle(), barSize, FillMethod::Horizontal, 0)})), Lit).empty());
 }
 
 TEST_F(UiRender, ARadialFillSweepsFromItsOriginInItsDirection) {
@@ -64,7 +68,8 @@ TEST_F(UiRender, ARadialFillSweepsFromItsOriginInItsDirection) {
     const float r = 100 * CanvasScaler{}.ScaleFor(backend->size());
     const Vec2 c = Middle() * CanvasScaler{}.ScaleFor(backend->size());
     const auto litAt = [&](const Image& img, Vec2 offset) {
-        return Lit(PixelAt(img, static_cast<int>(c.x + offset.x * r), static_cast<int>(c.y + offset.y * r)));
+        return Lit(PixelAt(img, static_cast<int>(c.x + offset.x * r),
+                           static_cast<int>(c.y + offset.y * r)));
     };
     const Image clockwise = Draw(Canvas({dial}));
     EXPECT_TRUE(litAt(clockwise, {0.5f, 0.5f})) << "top right quarter";
@@ -125,8 +130,9 @@ TEST_F(UiRender, TextDrawsInsideItsBoxAtItsAlignment) {
 
 TEST_F(UiRender, SpritesAndIconsFillTheirRectWithTheirShape) {
     const float scale = CanvasScaler{}.ScaleFor(backend->size());
-    for (const SpriteShape shape : {SpriteShape::RoundedRect, SpriteShape::Circle, SpriteShape::Star,
-                                    SpriteShape::Coin, SpriteShape::Diamond, SpriteShape::Icon}) {
+    for (const SpriteShape shape :
+         {SpriteShape::RoundedRect, SpriteShape::Circle, SpriteShape::Star, SpriteShape::Coin,
+          SpriteShape::Diamond, SpriteShape::Icon}) {
         SCOPED_TRACE(static_cast<int>(shape));
         UiDraw d = Bar(Middle(), {300, 300}, FillMethod::None, 1);
         d.sprite.shape = shape;
@@ -140,7 +146,8 @@ TEST_F(UiRender, SpritesAndIconsFillTheirRectWithTheirShape) {
         // Round and pointed shapes leave the rect's corner empty.
         const Vec2 corner = (Middle() - Vec2(140, 140)) * scale;
         if (shape != SpriteShape::Icon) {
-            EXPECT_FALSE(Lit(PixelAt(frame, static_cast<int>(corner.x), static_cast<int>(corner.y))));
+            EXPECT_FALSE(
+                Lit(PixelAt(frame, static_cast<int>(corner.x), static_cast<int>(corner.y))));
         }
     }
 }
@@ -155,7 +162,8 @@ TEST_F(UiRender, PressedButtonsDarkenAndDisabledOnesGreyOut) {
         const Vec2 c = Middle() * CanvasScaler{}.ScaleFor(backend->size());
         return PixelAt(Draw(Canvas({button})), static_cast<int>(c.x), static_cast<int>(c.y));
     };
-    const Rgb normal = middleOf(UiState::Normal), pressed = middleOf(UiState::Pressed), disabled = middleOf(UiState::Disabled);
+    const Rgb normal = middleOf(UiState::Normal), pressed = middleOf(UiState::Pressed),
+              disabled = middleOf(UiState::Disabled);
     EXPECT_LT(pressed.r + pressed.g + pressed.b, normal.r + normal.g + normal.b - 40);
     const auto spread = [](Rgb p) { return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}); };
     EXPECT_LT(spread(disabled), spread(normal) / 3);

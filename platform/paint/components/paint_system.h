@@ -1,0 +1,54 @@
+#pragma once
+// Internal to the paint components: the engine service that runs the paint phase, and the view of
+// the frame's paintable layers that brushes stroke through.
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/paint/components/paint_components.h"
+
+namespace sudsy::paint_internal {
+
+// A layer that brushes may paint this frame, with its pose worked out once.
+struct PaintTarget {
+    PaintableLayer* layer;
+    Mat4 toWorld;
+    Bounds worldBounds;
+};
+
+class PaintFrame {
+public:
+    PaintFrame(float deltaTime, std::vector<PaintTarget> targets)
+        : deltaTime_(deltaTime), targets_(std::move(targets)) {}
+
+    float deltaTime() const { return deltaTime_; }
+    // Paints the capsule from `from` to `to` on every target the brush may paint and reaches.
+    StrokeResult Stroke(const PaintBrush& brush, const Brush& settings, Vec3 from, Vec3 to,
+                        float amount) const;
+
+private:
+    float deltaTime_;
+    std::vector<PaintTarget> targets_;
+};
+
+// Keeps the layers, brushes and counters of one engine, in the order they woke, and runs them in
+// the paint phase: layers still waiting for a mesh try again, brushes paint, counters count.
+class PaintSystem {
+public:
+    explicit PaintSystem(Engine& engine);
+    PaintSystem(const PaintSystem&) = delete;
+    PaintSystem& operator=(const PaintSystem&) = delete;
+
+    void Add(PaintableLayer& layer) { layers_.emplace_back(&layer); }
+    void Add(PaintBrush& brush) { brushes_.emplace_back(&brush); }
+    void Add(CoverageCounterComponent& counter) { counters_.emplace_back(&counter); }
+
+    void Run();
+
+private:
+    Engine& engine_;
+    std::vector<Ref<PaintableLayer>> layers_;
+    std::vector<Ref<PaintBrush>> brushes_;
+    std::vector<Ref<CoverageCounterComponent>> counters_;
+};
+
+}  // namespace sudsy::paint_internal
