@@ -188,7 +188,7 @@ void BuildDrawList(Engine& engine, Vec2 screenSize, gfx::DrawList& list) {
     CollectCamera(list);
     CollectMeshes(engine, list);
     CollectParticles(engine, list);
-    scene_collect::CollectCanvases(engine, list);
+    scene_collect::CollectCanvases(engine, screenSize, list);
     for (const auto& object : engine.objects()) {
         if (!object->alive() || !object->activeInHierarchy()) continue;
         for (const auto& component : object->components()) {

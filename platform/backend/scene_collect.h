@@ -5,6 +5,8 @@
 namespace sudsy::scene_collect {
 
 // The canvases' images and labels, back to front, in screen pixels.
-void CollectCanvases(Engine& engine, gfx::DrawList& list);
+// The UI is laid out on the game's screen (the input's size); a picture of another size (an
+// offscreen screenshot) scales it to fit.
+void CollectCanvases(Engine& engine, Vec2 screenSize, gfx::DrawList& list);
 
 }  // namespace sudsy::scene_collect

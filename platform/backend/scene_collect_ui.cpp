@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/backend/scene_collect.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui.h"
 
 namespace sudsy::scene_collect {
@@ -81,21 +82,24 @@ void Style(const Sprite& s, const UiDrawItem& item, gfx::UiDraw& d) {
 
 }  // namespace
 
-void CollectCanvases(Engine& engine, gfx::DrawList& list) {
+void CollectCanvases(Engine& engine, Vec2 screenSize, gfx::DrawList& list) {
+    const Vec2 game = Input::Current().screenSize();
+    const Vec2 scale = game.x > 0 && game.y > 0 ? screenSize / game : Vec2(1);
     for (const UiDrawItem& item : CollectUiDrawList(engine)) {
         gfx::UiDraw d;
         d.inPixels = true;
         d.name = item.object ? item.object->name : "";
-        const Vec2 across = item.corners[1] - item.corners[0],
-                   up = item.corners[3] - item.corners[0];
-        d.center = (item.corners[0] + item.corners[2]) * 0.5f;
+        Vec2 corners[4];
+        for (int i = 0; i < 4; ++i) corners[i] = item.corners[i] * scale;
+        const Vec2 across = corners[1] - corners[0], up = corners[3] - corners[0];
+        d.center = (corners[0] + corners[2]) * 0.5f;
         d.size = {glm::length(across), glm::length(up)};
         d.rotation = glm::degrees(std::atan2(across.y, across.x));
         d.color = item.color;
         if (item.kind == UiDrawItem::Kind::Text) {
             d.kind = gfx::UiDraw::Kind::Text;
             d.text.text = item.text;
-            d.text.fontSize = item.fontPixels;
+            d.text.fontSize = item.fontPixels * scale.y;
             d.text.bold = item.bold;
             d.text.wrap = true;
             Align(item.alignment, d.text);
