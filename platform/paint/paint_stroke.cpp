@@ -33,8 +33,10 @@ SUDSY_PAINT_INLINE bool AnyLane(IV mask) {
     return any != 0;
 }
 
+// Inlined like every helper of the loop: a call from the AVX2 clone into code built without AVX
+// passes the 32-byte vector under the other calling convention and corrupts it.
 template <typename V>
-V LaneIndices() {
+SUDSY_PAINT_INLINE V LaneIndices() {
     V v{};
     for (int lane = 0; lane < kLanes; ++lane) v[lane] = static_cast<decltype(v[0] + 0)>(lane);
     return v;
