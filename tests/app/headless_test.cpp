@@ -106,7 +106,7 @@ TEST_F(Headless, HelpListsTheOptions) {
 namespace {
 
 TEST_F(Headless, AutoplayPlaysEachNamedLevelWithItsBotAndSaysHowItWent) {
-    const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' Sandbox Nowhere " + Prefs());
+    const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' Loading Nowhere " + Prefs());
     EXPECT_EQ(r.code, 1) << r.output;  // two of the three cannot hand off
     EXPECT_NE(r.output.find("handed off"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("no bot"), std::string::npos) << r.output;
@@ -118,6 +118,47 @@ TEST_F(Headless, AutoplayOfOneGoodLevelSucceeds) {
     const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' " + Prefs());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("1 passed, 0 failed"), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Headless, AScriptTapsObjectsAndClicksButtonsAndTheTraceShowsIt) {
+    const fs::path trace = dir / "t.jsonl";
+    const RunResult r = Sudsy("--headless --scene Sandbox --script '" SUDSY_SOURCE_DIR
+                              "/scenes/sandbox.bot.json' --trace '" + trace.string() + "' " + Prefs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    int taps = 0, clicks = 0;
+    bool finished = false;
+    for (const auto& e : ReadTrace(trace)) {
+        if (e["event"] == "script_step" && e["step"] == "tap") ++taps;
+        if (e["event"] == "ui" && e["action"] == "click" && e["object"] == "HideCrate") ++clicks;
+        if (e["event"] == "script" && e["status"] == "finished") finished = true;
+    }
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(Headless, TheSameScriptGivesTheSameTrace) {
+    auto run = [&](const std::string& name) {
+        const fs::path trace = dir / (name + ".jsonl");
+        const std::string prefs = "--prefs '" + (dir / name / "prefs.json").string() + "'";
+        const RunResult r = Sudsy("--headless --scene 'Test Level' --seed 7 --script '" SUDSY_SOURCE_DIR
+                                  "/scenes/test_level.bot.json' --trace '" + trace.string() + "' " + prefs);
+        EXPECT_EQ(r.code, 0) << r.output;
+        std::ifstream in(trace);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string a = run("a"), b = run("b");
+    EXPECT_FALSE(a.empty());
+    // The runs differ only in where their saved preferences live.
+    for (std::string* t : {&a, &b})
+        for (size_t at; (at = t->find((dir / "a").string())) != std::string::npos ||
+                        (at = t->find((dir / "b").string())) != std::string::npos;)
+            t->replace(at, (dir / "a").string().size(), "PREFS");
+    EXPECT_EQ(a, b);
 }
 
 }  // namespace
