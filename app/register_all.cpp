@@ -1,3 +1,4 @@
+#include "tools/tools.h"
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
@@ -39,6 +40,7 @@ void RegisterAllTypes() {
     RegisterFlowTypes(r);
     RegisterFrameTypes(r);
     // Tools and levels: one line each, kept in roster order.
+    RegisterToolTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

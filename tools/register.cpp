@@ -1,0 +1,13 @@
+#include "tools/tools.h"
+
+namespace sudsy {
+
+void RegisterToolTypes(TypeRegistry& registry) {
+    RegisterClampTypes(registry);
+    RegisterSpongeTypes(registry);
+    RegisterTriggerPropTypes(registry);
+    RegisterParticlePropTypes(registry);
+    RegisterWaterPropTypes(registry);
+}
+
+}  // namespace sudsy
