@@ -1,8 +1,10 @@
 #include "tools/tools.h"
+#include "levels/vehicle/WindScreenScript.h"
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
 #include "levels/frame/frame.h"
+#include "levels/household/TileCleaningScript.h"
 #include "platform/audio/audio_source.h"
 #include "platform/constraint/constraint.h"
 #include "platform/core/type.h"
@@ -41,6 +43,8 @@ void RegisterAllTypes() {
     RegisterFrameTypes(r);
     // Tools and levels: one line each, kept in roster order.
     RegisterToolTypes(r);
+    RegisterWindScreenScriptTypes(r);
+    RegisterTileCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

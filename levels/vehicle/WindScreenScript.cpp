@@ -1,0 +1,329 @@
+#include "levels/vehicle/WindScreenScript.h"
+
+#include <algorithm>
+
+#include "ads/vibration_manager.h"
+#include "flow/level_complete.h"
+#include "levels/frame/frame.h"
+#include "levels/vehicle/WiperScript.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/paint/components/paint_components.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/particles.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
+
+namespace sudsy {
+
+namespace {
+
+// An award picture counts as complete from a fill of 1.
+bool Unlocked(const char* key) {
+    return Prefs::Current().GetFloat(key) >= 1;
+}
+
+void Show(const Ref<Object>& o, bool on) {
+    o->SetActive(on);
+}
+
+void ShowButton(const Ref<Button>& b, bool on) {
+    b->object().SetActive(on);
+}
+
+constexpr Vec3 kPlayPosition{-0.299f, 6.599f, 2.859f};
+constexpr Vec3 kPlayRotation{32, 180, 0};
+constexpr Vec3 kFoamDonePosition{-0.37f, 5.929f, 4.56f};
+constexpr Vec3 kFoamDoneRotation{21, 180, 0};
+constexpr Vec3 kWiperPosition{-0.2989f, 7.05f, 1.25f};
+constexpr Vec3 kWiperRotation{60, 180, 0};
+
+}  // namespace
+
+const TypeInfo& WindScreenScript::Type() {
+    using T = WindScreenScript;
+    static const TypeInfo t = TypeBuilder<T>("WindScreenScript")
+                                  .Field("Shutter", &T::Shutter)
+                                  .Field("MyCamera", &T::MyCamera)
+                                  .Field("DirtyScreen", &T::DirtyScreen)
+                                  .Field("FoamSprayer", &T::FoamSprayer)
+                                  .Field("FoamSprayer_2", &T::FoamSprayer_2)
+                                  .Field("WaterSprayer", &T::WaterSprayer)
+                                  .Field("BlueWaterSprayer", &T::BlueWaterSprayer)
+                                  .Field("CyanWaterSprayer", &T::CyanWaterSprayer)
+                                  .Field("Wiper", &T::Wiper)
+                                  .Field("FoamSprayBtn", &T::FoamSprayBtn)
+                                  .Field("WaterGunBtn", &T::WaterGunBtn)
+                                  .Field("WiperBtn", &T::WiperBtn)
+                                  .Field("OrignalScreen", &T::OrignalScreen)
+                                  .Field("WindBubbleScreen", &T::WindBubbleScreen)
+                                  .Field("HidePlan", &T::HidePlan)
+                                  .Field("carbelowPs", &T::carbelowPs)
+                                  .Field("PlayWithWater", &T::PlayWithWater)
+                                  .Field("AllWater", &T::AllWater)
+                                  .Field("AllFoam", &T::AllFoam)
+                                  .Field("FoamSplash", &T::FoamSplash)
+                                  .Field("fillImage", &T::fillImage)
+                                  .Field("ShutterPlaySound", &T::ShutterPlaySound)
+                                  .Field("ShutterEnd", &T::ShutterEnd)
+                                  .Field("FoamSound", &T::FoamSound)
+                                  .Field("WaterGunSound", &T::WaterGunSound)
+                                  .Field("WiperSqueaks", &T::WiperSqueaks)
+                                  .Field("EndSound", &T::EndSound)
+                                  .Field("UISOund", &T::UISOund)
+                                  .Field("Ting", &T::Ting)
+                                  .Field("Splash", &T::Splash)
+                                  .Field("mygalleryButtons", &T::mygalleryButtons)
+                                  .Field("dark", &T::dark)
+                                  .Op("ActiveTools", &T::ActiveTools)
+                                  .Op("ShutterFunction", &T::ShutterFunction)
+                                  .Op("fillbarFun", &T::fillbarFun)
+                                  .Op("FoamCleaningVal", &T::FoamCleaningVal)
+                                  .Op("UIButtonSelector", &T::UIButtonSelector)
+                                  .Op("ToolsActivation", &T::ToolsActivation)
+                                  .Build();
+    return t;
+}
+
+void WindScreenScript::Awake() {
+    Log("FS1 value " + FloatText(Prefs::Current().GetFloat("FS1")));
+    ActiveTools();
+}
+
+void WindScreenScript::ActiveTools() {
+    if (Unlocked("FS1")) {
+        Log("Working");
+        mygalleryButtons.at(1)->interactable = true;
+        Log("Working in if");
+    }
+    if (Unlocked("FS2")) mygalleryButtons.at(3)->interactable = true;
+    if (Unlocked("FS3")) mygalleryButtons.at(4)->interactable = true;
+    // The guns are dimmed while the foam phase runs.
+    for (int k = 0; k < 5; ++k) ShowButton(dark.at(k), k >= 2);
+}
+
+void WindScreenScript::Start() {
+    Show(OrignalScreen, false);
+    ShutterBool = false;
+    FoamPlay = false;
+    BoolWaterRatioA = false;
+    Show(WindBubbleScreen, false);
+    FoamCC = engine().FindObjectOfType<CoverageCounterComponent>();
+    FoamSound->SetVolume(0);
+    WaterGunSound->SetVolume(0);
+    FoamChecking = 0;
+    WiperSoundBool = false;
+    ShutterFunction();
+}
+
+void WindScreenScript::ShutterFunction() {
+    if (ShutterBool) return;
+    ShutterPlaySound->Play();
+    auto* rect = Shutter->GetComponent<RectTransform>();
+    if (rect == nullptr) throw MissingReference("Shutter");
+    tween::AnchorPosY(*rect, 2000, 2).SetEase(Ease::OutBack).OnComplete(*this, [this, rect] {
+        tween::AnchorPosY(*rect, 2500, 0.5f)
+            .SetDelay(0.1f)
+            .SetEase(Ease::InBack)
+            .OnComplete(*this, [this] {
+                ShutterEnd->Play();
+                engine().Destroy(&*Shutter, 1);
+                ShutterBool = true;
+                Transform& cam = MyCamera->transform();
+                tween::LocalMove(cam, kPlayPosition, 0.5f).SetEase(Ease::Linear);
+                tween::LocalRotate(cam, kPlayRotation, 0.5f)
+                    .SetEase(Ease::Linear)
+                    .OnComplete(*this, [this] {
+                        Show(HidePlan, false);
+                        FoamSprayerPick();
+                        ShowButton(FoamSprayBtn, false);
+                        FoamSound->SetVolume(1);
+                    });
+            });
+    });
+}
+
+void WindScreenScript::FoamSprayerPick() {
+    const bool second = Unlocked("FS1");
+    Show(FoamSprayer_2, second);
+    Show(FoamSprayer, !second);
+}
+
+void WindScreenScript::Update() {
+    if (frame::GalleryOpen()) return;
+    fillbarFun();
+    WiperScreenPaintable = engine().FindObjectOfType<PaintableLayer>();
+    FoamCleaningVal();
+    PointerHandling();
+}
+
+void WindScreenScript::fillbarFun() {
+    float fill = fillImage->fillAmount();
+    if (S1 && fill < 0.3f) {
+        fill += 0.01f;
+    } else if (S2 && fill < 0.7f) {
+        fill += 0.01f;
+    } else if (S3 && !(fill > 1.0f)) {
+        fill += 0.01f;
+    }
+    fillImage->SetFillAmount(std::clamp(fill, 0.0f, 1.0f));
+}
+
+void WindScreenScript::FoamCleaningVal() {
+    // No once flag: the foam-end steps repeat every frame the ratio stays above the mark.
+    if (static_cast<double>(FoamCC->alphaRatio()) > 0.55) {
+        for (int k = 0; k < 5; ++k) ShowButton(dark.at(k), k < 2);
+        FoamChecking = 1;
+        FoamSound->SetVolume(0);
+        Show(DirtyScreen, false);
+        Show(FoamSprayer, false);
+        Show(FoamSprayer_2, false);
+        Transform& cam = MyCamera->transform();
+        tween::LocalRotate(cam, kFoamDoneRotation, 0.5f).SetEase(Ease::Linear);
+        tween::LocalMove(cam, kFoamDonePosition, 0.5f)
+            .SetEase(Ease::Linear)
+            .OnComplete(*this, [this] { FoamCallback(); });
+    }
+    if (BoolWaterRatioA && FoamCC->alphaRatio() < 0.005f) {
+        S2 = true;
+        Ting->Play();
+        WaterGunSound->SetVolume(0);
+        PlayWithWater->object().SetActive(false);
+        Show(WaterSprayer, false);
+        Show(BlueWaterSprayer, false);
+        Show(CyanWaterSprayer, false);
+        WiperScreenPaintable->SetPaintEnabled(true);
+        BoolWaterRatioA = false;
+        Transform& cam = MyCamera->transform();
+        tween::LocalMove(cam, kWiperPosition, 0.8f).SetEase(Ease::Linear);
+        for (const auto& b : mygalleryButtons) b->interactable = false;
+        tween::LocalRotate(cam, kWiperRotation, 0.8f)
+            .SetEase(Ease::Linear)
+            .OnComplete(*this, [this] {
+                WaterGunSound->SetVolume(0);
+                WiperSoundBool = true;
+                ShowButton(WiperBtn, false);
+                Show(Wiper, true);
+            });
+    }
+}
+
+void WindScreenScript::FoamCallback() {
+    S1 = true;
+    Show(OrignalScreen, true);
+    if (FoamPlay) return;
+    Show(FoamSplash, true);
+    Splash->Play();
+    FoamPlay = true;
+    BoolWaterRatioA = true;
+    Show(WindBubbleScreen, true);
+    PlayWithWater->object().SetActive(true);
+    WaterGunPick();
+}
+
+void WindScreenScript::WaterGunPick() {
+    FoamSound->SetVolume(0);
+    WaterGunSound->SetVolume(1);
+    ShowButton(WaterGunBtn, false);
+    const bool cyan = Unlocked("FS3");
+    const bool blue = !cyan && Unlocked("FS2");
+    Show(CyanWaterSprayer, cyan);
+    Show(BlueWaterSprayer, blue);
+    Show(WaterSprayer, !cyan && !blue);
+}
+
+void WindScreenScript::EachSpray(bool play) {
+    for (const auto* list : {&AllWater, &AllFoam})
+        for (const auto& ps : *list)
+            if (ps) play ? ps->Play() : ps->Stop();
+}
+
+void WindScreenScript::PointerHandling() {
+    if (EventSystem::Current().IsPointerOverGameObject()) return;
+    const Input& input = Input::Current();
+    if (input.GetMouseButtonDown(0)) {
+        FoamSound->Play();
+        WaterGunSound->Play();
+        PlayWithWater->Play();
+        EachSpray(true);
+        carbelowPs->Play();
+    }
+    if (input.GetMouseButtonUp(0)) {
+        EachSpray(false);
+        carbelowPs->Stop();
+        PlayWithWater->Stop();
+        FoamSound->Stop();
+        WaterGunSound->Stop();
+        WiperSqueaks->SetEnabled(false);
+    }
+    if (input.GetMouseButton(0)) {
+        ++count;
+        if (count % 20 == 0 && WiperSoundBool) {
+            const float x = input.GetAxis("Mouse X");
+            const float y = input.GetAxis("Mouse Y");
+            const bool left = x < 0;
+            const bool right = x > 0;
+            const bool down = y < 0;
+            const bool up = y > 0;
+            // One squeak for each way the pointer moved this frame: at most one per axis.
+            for (const bool moved : {left, right, down, up}) {
+                if (!moved) continue;
+                VibrationManager::Instance().SoftVibration();
+                WiperSqueaks->SetEnabled(true);
+                WiperSqueaks->Play();
+            }
+        }
+    }
+}
+
+void WindScreenScript::UIButtonSelector() {
+    UISOund->Play();
+    Object* selected = EventSystem::Current().currentSelectedGameObject();
+    const std::string name = selected != nullptr ? selected->name : "";
+    if (name == "FoamSprayBtn") {
+        FoamSprayerPick();
+        ShowButton(FoamSprayBtn, false);
+        FoamSound->SetVolume(1);
+    } else if (name == "WaterGunBtn") {
+        WaterGunPick();
+    } else if (name == "WiperBtn") {
+        WaterGunSound->SetVolume(0);
+        WiperSoundBool = true;
+        ShowButton(WiperBtn, false);
+        Show(Wiper, true);
+    }
+}
+
+void WindScreenScript::ToolsActivation() {
+    Object* selected = EventSystem::Current().currentSelectedGameObject();
+    const std::string name = selected != nullptr ? selected->name : "";
+    const bool foam = name == "FoamSprayBtn1" || name == "FoamSprayBtn2";
+    const bool gun =
+        name == "WaterGunRedBtn" || name == "WaterGunBlueBtn" || name == "WaterGunCyanBtn";
+    if (foam && FoamChecking == 0) {
+        FoamSound->SetVolume(1);
+        WaterGunSound->SetVolume(0);
+        UISOund->Play();
+        ShowButton(FoamSprayBtn, false);
+        const bool first = name == "FoamSprayBtn1";
+        Show(FoamSprayer, first);
+        Show(FoamSprayer_2, !first);
+    } else if (gun && FoamChecking == 1) {
+        WaterGunSound->SetVolume(1);
+        FoamSound->SetVolume(0);
+        UISOund->Play();
+        if (name != "WaterGunCyanBtn") ShowButton(WaterGunBtn, false);
+        Show(WaterSprayer, name == "WaterGunRedBtn");
+        Show(BlueWaterSprayer, name == "WaterGunBlueBtn");
+        Show(CyanWaterSprayer, name == "WaterGunCyanBtn");
+    }
+    LevelCompleteScript::i->CrossBtn();
+}
+
+void RegisterWindScreenScriptTypes(TypeRegistry& registry) {
+    registry.Add(WindScreenScript::Type());
+    RegisterWiperScriptTypes(registry);
+}
+
+}  // namespace sudsy

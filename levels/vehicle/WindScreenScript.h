@@ -1,0 +1,97 @@
+#pragma once
+// The windscreen level: a shutter intro, then foam, water and wiper phases, each with its own
+// tool. This controller runs the intro, hands out the tools, tests the foam and water phases on
+// the foam layer's counter, fills the level's own bar and handles the pointer; WiperScript
+// watches the wiper phase and plays the ending.
+#include <string>
+#include <vector>
+
+#include "platform/core/type.h"
+
+namespace sudsy {
+
+class AudioSource;
+class Button;
+class CoverageCounterComponent;
+class Image;
+class PaintableLayer;
+class ParticleSystem;
+
+class WindScreenScript : public ComponentOf<WindScreenScript> {
+    SUDSY_COMPONENT(WindScreenScript)
+public:
+    // --- scene wiring
+    Ref<Object> Shutter;  // covers the screen, with a UI rectangle
+    Ref<Object> MyCamera;
+    Ref<Object> DirtyScreen;
+    Ref<Object> FoamSprayer, FoamSprayer_2;
+    Ref<Object> WaterSprayer, BlueWaterSprayer, CyanWaterSprayer;
+    Ref<Object> Wiper;
+    Ref<Button> FoamSprayBtn, WaterGunBtn, WiperBtn;
+    Ref<Object> OrignalScreen;
+    Ref<Object> WindBubbleScreen;
+    Ref<Object> HidePlan;
+    Ref<ParticleSystem> carbelowPs;
+    Ref<ParticleSystem> PlayWithWater;
+    std::vector<Ref<ParticleSystem>> AllWater, AllFoam;  // null entries allowed
+    Ref<Object> FoamSplash;
+    Ref<Image> fillImage;
+    Ref<AudioSource> ShutterPlaySound, ShutterEnd;
+    Ref<AudioSource> FoamSound, WaterGunSound;
+    Ref<AudioSource> WiperSqueaks;
+    Ref<AudioSource> EndSound;
+    Ref<AudioSource> UISOund;
+    Ref<AudioSource> Ting;
+    Ref<AudioSource> Splash;
+    // Gallery tool buttons: first and second foam sprayer, red, blue and cyan gun.
+    std::vector<Ref<Button>> mygalleryButtons;
+    // Dimming overlays over those five buttons, same order.
+    std::vector<Ref<Button>> dark;
+
+    // --- taken at run time
+    Ref<CoverageCounterComponent> FoamCC;
+    Ref<PaintableLayer> WiperScreenPaintable;
+
+    // Phase marks of the bar; S3 is set by WiperScript.
+    bool S1 = false, S2 = false, S3 = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void ActiveTools();
+    void ShutterFunction();
+    void fillbarFun();
+    void FoamCleaningVal();
+    // Click of an in-level tool button.
+    void UIButtonSelector();
+    // Click of a gallery tool button.
+    void ToolsActivation();
+
+    // State, for tests.
+    bool shutterGone() const { return ShutterBool; }
+    bool foamPlayed() const { return FoamPlay; }
+    bool waterTestArmed() const { return BoolWaterRatioA; }
+    bool wiperHandedOut() const { return WiperSoundBool; }
+    int heldFrames() const { return count; }
+    int foamChecking() const { return FoamChecking; }
+
+private:
+    void FoamSprayerPick();
+    void FoamCallback();
+    void WaterGunPick();
+    void PointerHandling();
+    void EachSpray(bool play);
+
+    bool ShutterBool = false;
+    bool FoamPlay = false;
+    bool BoolWaterRatioA = false;
+    bool WiperSoundBool = false;
+    int count = 0;
+    int FoamChecking = 0;
+};
+
+// Adds the windscreen level's controller types (WindScreenScript, WiperScript).
+void RegisterWindScreenScriptTypes(TypeRegistry& registry);
+
+}  // namespace sudsy

@@ -1,0 +1,92 @@
+#include "levels/vehicle/WiperScript.h"
+
+#include "levels/frame/frame.h"
+#include "levels/vehicle/WindScreenScript.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/paint/components/paint_components.h"
+#include "platform/render/particles.h"
+#include "platform/tween/tween.h"
+
+namespace sudsy {
+
+namespace {
+constexpr Vec3 kEndView{-0.29f, 5.72f, 5};
+constexpr Vec3 kEndRotation{21, 180, 0};
+}  // namespace
+
+const TypeInfo& WiperScript::Type() {
+    using T = WiperScript;
+    static const TypeInfo t = TypeBuilder<T>("WiperScript")
+                                  .Field("EndPs", &T::EndPs)
+                                  .Field("Cam", &T::Cam)
+                                  .Field("WiperObj", &T::WiperObj)
+                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
+                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
+                                  .Field("BeforeText", &T::BeforeText)
+                                  .Field("AfterText", &T::AfterText)
+                                  .Field("Woosh", &T::Woosh)
+                                  .Field("InterfaceSFx", &T::InterfaceSFx)
+                                  .Op("SceneLoading", &T::SceneLoading)
+                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+                                  .Build();
+    return t;
+}
+
+void WiperScript::Start() {
+    // The wiper layer's counter is the first one active once the wiper is out.
+    CCWiper = engine().FindObjectOfType<CoverageCounterComponent>();
+    WSS = engine().FindObjectOfType<WindScreenScript>();
+    SceneController = false;
+}
+
+void WiperScript::Update() {
+    const float ratio = CCWiper->alphaRatio();
+    // A counter that has not counted yet reads 0 and never passes.
+    if (ratio < 0.0033f && ratio > 0 && !SceneController) {
+        WSS->WiperSqueaks->SetVolume(0);
+        WiperObj->SetActive(false);
+        Log(FloatText(ratio));
+        engine().StartSequence(*this, SceneLoading());
+        SceneController = true;
+    }
+}
+
+Sequence WiperScript::SceneLoading() {
+    WSS->S3 = true;
+    WSS->Ting->Play();
+    co_await Wait(2);
+    Transform& cam = Cam->transform();
+    tween::LocalMove(cam, kEndView, 0.5f).SetEase(Ease::Linear);
+    tween::LocalRotate(cam, kEndRotation, 0.5f).SetEase(Ease::Linear).OnComplete(*this, [this] {
+        WSS->HidePlan->SetActive(true);
+    });
+    co_await Wait(1);
+    frame::PlayEndEffect(EndPs, WSS->EndSound);
+    co_await Wait(2);
+    BeforeAfterFun();
+    co_await Wait(5);
+    frame::HandOff();
+}
+
+void WiperScript::BeforeAfterFun() {
+    frame::BeforeAfterParams reveal;
+    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
+    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    reveal.revealPosition = {0, 0, 0};
+    reveal.BeforeText = BeforeText;
+    reveal.AfterText = AfterText;
+    reveal.Woosh = Woosh;
+    reveal.InterfaceSFx = InterfaceSFx;
+    reveal.endView = kEndView;
+    reveal.cameraDelay = 0.2f;
+    reveal.cameraSeconds = 0.5f;
+    reveal.camera = Cam.get();
+    frame::BeforeAfter(*this, reveal);
+}
+
+void RegisterWiperScriptTypes(TypeRegistry& registry) {
+    registry.Add(WiperScript::Type());
+}
+
+}  // namespace sudsy

@@ -1,0 +1,278 @@
+// The tile floor: the slowed time while the machine is lifted, the paint-enabling delay, the
+// once-only tasks, the bubbles' pacing, and the playthrough with its bot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "levels/household/TileCleaningScript.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/input/input.h"
+#include "platform/paint/components/paint_components.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui.h"
+#include "tests/support/level_run.h"
+#include "tools/sponge.h"
+
+namespace sudsy {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// The real scene, booted headless with no bot; the test is the player.
+class TileFloorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLogToStderr(false);
+        prefsPath_ = (std::filesystem::temp_directory_path() /
+                      ("sudsy-tile-" + std::to_string(::getpid()) + ".json"))
+                         .string();
+        std::filesystem::remove(prefsPath_);
+        Options options;
+        options.mode = Options::Mode::Headless;
+        options.headless = true;
+        options.scene = "Tile Floor";
+        options.prefs = prefsPath_;
+        game_ = std::make_unique<Game>(options);
+        std::string error;
+        if (!game_->Boot(error)) {
+            for (const auto& line : log_.lines()) error += "\n" + line;
+            FAIL() << error;
+        }
+        for (int k = 0; k < 10 && level() == nullptr; ++k) Frames(1);
+        ASSERT_NE(level(), nullptr);
+        Frames(1);  // the controller's start
+        screen_ = game_->input().screenSize();
+    }
+    void TearDown() override {
+        for (const auto& line : log_.lines()) {
+            EXPECT_EQ(line.find("MissingReference"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Error in"), std::string::npos) << line;
+        }
+        if (game_) game_->Shutdown();
+        game_.reset();
+        std::filesystem::remove(prefsPath_);
+        SetLogToStderr(true);
+    }
+
+    Engine& engine() { return game_->engine(); }
+    TileCleaningScript* level() { return engine().FindObjectOfType<TileCleaningScript>(); }
+    TileCleaningScript& L() { return *level(); }
+    void Frames(int n) {
+        for (int k = 0; k < n; ++k) game_->Frame(kDt);
+    }
+    // Frames until `seconds` of scaled time have passed.
+    void ScaledSeconds(float seconds) {
+        const double until = engine().time.sceneTime + seconds;
+        while (engine().time.sceneTime < until) Frames(1);
+    }
+    void Press() { game_->input().PointerDown(screen_ * 0.5f); }
+    void Release() { game_->input().PointerUp(screen_ * 0.5f); }
+    float timeScale() { return engine().time.timeScale; }
+    Object& Find(const std::string& path) { return *engine().Find(path); }
+    PaintableLayer& Floor() { return *Find("DirtyFloor").GetComponent<PaintableLayer>(); }
+    // Rewrites the dirty floor as if the sponge (red) or also the machine (alpha) had cleaned it.
+    void Clean(bool alphaToo) {
+        PaintableLayer& layer = Floor();
+        layer.color.r = 0;
+        if (alphaToo) layer.color.a = 0;
+        layer.Refill();
+    }
+    std::shared_ptr<Material> StatusLight() {
+        return L()
+            .BrushHandle->GetComponent<Renderer>()
+            ->materials()[TileCleaningScript::kStatusSlot];
+    }
+    float MachineY() { return L().ActivateBrush->transform().localPosition().y; }
+    int TaskEvents() { return static_cast<int>(trace_.Of("tile_task").size()); }
+    int ShownBubbles() {
+        int n = 0;
+        for (const auto& b : L().Bubbles) n += b->object().activeSelf() ? 1 : 0;
+        return n;
+    }
+
+    LogCapture log_;
+    trace::Recorder trace_;
+    std::string prefsPath_;
+    std::unique_ptr<Game> game_;
+    Vec2 screen_{0};
+};
+
+TEST_F(TileFloorTest, StartsSlowedAndTheDelayLastsASecondOfSlowedTime) {
+    EXPECT_FLOAT_EQ(timeScale(), 0.3f);
+    EXPECT_FALSE(L().BeforeAfterCanvas->activeSelf());
+    EXPECT_FLOAT_EQ(L().incFactor, 0.5f);
+    // 1 s at 0.3 is about 3.3 s of frames with the pointer up.
+    while (engine().time.unscaledTime < 3.2) Frames(1);
+    EXPECT_FALSE(L().paintEnabled());
+    while (engine().time.unscaledTime < 3.45) Frames(1);
+    EXPECT_TRUE(L().paintEnabled());
+}
+
+// Press and release work on the machine in every phase, shown or hidden; only the completing
+// level keeps full speed on release.
+struct PressCase {
+    const char* name;
+    bool finishSponge;
+    bool finishMachine;
+    float releasedScale;
+};
+
+class TileFloorPressTest : public TileFloorTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(TileFloorPressTest, PressLowersAndReleaseLifts) {
+    const PressCase& c = GetParam();
+    if (c.finishSponge) {
+        Clean(c.finishMachine);
+        ScaledSeconds(1.1f);
+        ASSERT_FALSE(L().spongePhase());
+        if (!c.finishMachine) {
+            ScaledSeconds(2.3f);  // the machine shows and its sounds come up
+            EXPECT_TRUE(L().ActivateBrush->activeSelf());
+        }
+    }
+    ASSERT_EQ(L().sceneComplete(), c.finishMachine);
+    const bool machineShown = c.finishSponge && !c.finishMachine;
+    const float volume = machineShown ? 0.4f : 0.0f;
+
+    Press();
+    Frames(1);
+    EXPECT_TRUE(L().Vac_onSfx->isPlaying());
+    EXPECT_FLOAT_EQ(L().Vac_onSfx->volume(), volume);
+    ScaledSeconds(0.12f);
+    EXPECT_FLOAT_EQ(MachineY(), TileCleaningScript::kDownY);
+    EXPECT_FLOAT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(StatusLight(), L().GreenMat);
+    EXPECT_EQ(L().ActivateBrush->activeSelf(), machineShown);
+
+    Release();
+    Frames(1);
+    EXPECT_FALSE(L().Vac_onSfx->isPlaying());
+    EXPECT_TRUE(L().VacOff_sfx->isPlaying());
+    EXPECT_FLOAT_EQ(L().VacOff_sfx->volume(), volume);
+    ScaledSeconds(0.12f);
+    EXPECT_FLOAT_EQ(MachineY(), TileCleaningScript::kLiftedY);
+    EXPECT_FLOAT_EQ(timeScale(), c.releasedScale);
+    EXPECT_EQ(StatusLight(), L().RedMat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, TileFloorPressTest,
+                         ::testing::Values(PressCase{"Sponge", false, false, 0.3f},
+                                           PressCase{"Machine", true, false, 0.3f},
+                                           PressCase{"Completing", true, true, 1.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The level has no gallery guard: with scaled time stopped a press still sounds, but the drop
+// and its switch to full speed wait for time to run again.
+TEST_F(TileFloorTest, PressWhileTimeIsStoppedWaitsForTime) {
+    engine().time.timeScale = 0;
+    Press();
+    Frames(30);
+    EXPECT_TRUE(L().Vac_onSfx->isPlaying());
+    EXPECT_FLOAT_EQ(MachineY(), TileCleaningScript::kLiftedY);
+    EXPECT_FLOAT_EQ(timeScale(), 0);
+    EXPECT_FALSE(L().paintEnabled());
+    engine().time.timeScale = 0.3f;
+    Frames(30);
+    EXPECT_FLOAT_EQ(MachineY(), TileCleaningScript::kDownY);
+    EXPECT_FLOAT_EQ(timeScale(), 1);
+    Release();
+    Frames(1);
+}
+
+TEST_F(TileFloorTest, SpongeTaskWaitsForThePaintEnabler) {
+    Clean(false);
+    Frames(2);
+    ASSERT_LT(Find("DirtyFloor").GetComponent<CoverageCounterComponent>()->redRatio(), 0.26f);
+    long enabledFrame = -1;
+    while (L().spongePhase()) {
+        if (enabledFrame < 0 && L().paintEnabled()) enabledFrame = engine().time.frameCount;
+        if (enabledFrame < 0) {
+            EXPECT_TRUE(L().sponge->activeSelf());
+        }
+        Frames(1);
+        ASSERT_LT(engine().time.sceneTime, 2.0);
+    }
+    if (enabledFrame < 0) enabledFrame = engine().time.frameCount;
+    EXPECT_LE(engine().time.frameCount - enabledFrame, 1);
+    EXPECT_GE(engine().time.sceneTime, 1.0);
+    EXPECT_FALSE(L().sponge->activeSelf());
+    for (const auto& source : L().sponge->GetComponent<SpongeDragScript>()->cleaning)
+        EXPECT_FLOAT_EQ(source->volume(), 0);
+    // The machine shows a second later, and is heard 1.2 s after that.
+    ScaledSeconds(0.9f);
+    EXPECT_FALSE(L().ActivateBrush->activeSelf());
+    ScaledSeconds(0.2f);
+    EXPECT_TRUE(L().ActivateBrush->activeSelf());
+    EXPECT_FLOAT_EQ(L().Vac_onSfx->volume(), 0);
+    ScaledSeconds(1.25f);
+    EXPECT_FLOAT_EQ(L().Vac_onSfx->volume(), 0.4f);
+}
+
+TEST_F(TileFloorTest, BothTasksCountOnceThoughTheirConditionsStayTrue) {
+    Clean(true);
+    ScaledSeconds(6);
+    EXPECT_EQ(TaskEvents(), 2);
+    EXPECT_FLOAT_EQ(L().fill->fillAmount(), 1.0f);
+    EXPECT_FALSE(Find("DirtyFloor").GetComponent<Renderer>()->enabled());
+    EXPECT_EQ(trace_.Of("handoff").size(), 1u);
+}
+
+TEST_F(TileFloorTest, BubblesStartOnTheHundredAndTwentyFourthHeldFrame) {
+    Press();
+    Frames(1);
+    // Held frames count over every press; a release in between does not reset them.
+    Frames(60);
+    Release();
+    Frames(3);
+    Press();
+    Frames(1);
+    while (L().heldFrames() < 123) Frames(1);
+    EXPECT_EQ(ShownBubbles(), 0);
+    Frames(1);
+    EXPECT_EQ(L().heldFrames(), 124);
+    EXPECT_EQ(ShownBubbles(), 1);
+    Frames(3);
+    EXPECT_EQ(ShownBubbles(), 1);
+    EXPECT_EQ(L().heldPairs(), 63);
+    Release();
+}
+
+TEST_F(TileFloorTest, TooFewBubblesIsReportedAndThePicksPastThemAreSkipped) {
+    L().Bubbles.resize(4);
+    L().Start();
+    bool reported = false;
+    for (const auto& line : log_.lines())
+        reported |= line.find("Bubbles holds 4 entries") != std::string::npos;
+    EXPECT_TRUE(reported);
+    Press();
+    Frames(400);
+    Release();
+    Frames(2);
+    EXPECT_LE(ShownBubbles(), 4);
+}
+
+TEST(TileFloorPlaythrough, BotCleansTheFloorAndHandsOffThreeSecondsAfterTheMachineTask) {
+    test::LevelRunOptions options;
+    options.scene = "Tile Floor";
+    const test::LevelRun run = test::PlayLevel(options);
+    ASSERT_TRUE(run.booted) << run.error;
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    EXPECT_EQ(run.handoffs, 1);
+    const auto tasks = run.Events("tile_task");
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_EQ(tasks[0]["task"], "sponge");
+    EXPECT_GE(tasks[0]["scene_time"].get<double>(), 1.0);
+    // The completion waits 3 s of (full-speed) time after the machine task.
+    EXPECT_NEAR(run.handoffSceneTime - tasks[1]["scene_time"].get<double>(), 3.0, 2 * kDt);
+    EXPECT_TRUE(run.Logged("Executed"));
+}
+
+}  // namespace
+}  // namespace sudsy

@@ -1,0 +1,454 @@
+// The windscreen level: its phases on the real scene, driven by filling the foam and wet layers
+// directly, and the bot's playthrough.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "flow/level_complete.h"
+#include "levels/vehicle/WindScreenScript.h"
+#include "levels/vehicle/WiperScript.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/input/input.h"
+#include "platform/paint/components/paint_components.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/particles.h"
+#include "platform/ui/ui.h"
+#include "tests/support/level_run.h"
+
+namespace sudsy::test {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+// The shutter (2.6 s) and the camera move (0.5 s) are over.
+constexpr double kIntroSeconds = 3.3;
+
+struct Unlocks {
+    float FS1 = 0, FS2 = 0, FS3 = 0;
+};
+
+// The level scene booted headless, with the award pictures of `unlocks`.
+class WindScreen : public ::testing::Test {
+protected:
+    void Boot(Unlocks unlocks = {}) {
+        namespace fs = std::filesystem;
+        SetLogToStderr(false);
+        const fs::path dir =
+            fs::temp_directory_path() / ("sudsy-windscreen-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        Options options;
+        options.mode = Options::Mode::Headless;
+        options.headless = true;
+        options.scene = "wind screen";
+        options.dt = kDt;
+        options.prefs = (dir / "prefs.json").string();
+        fs::remove(options.prefs);
+        game_ = std::make_unique<Game>(options);
+        std::string error;
+        ASSERT_TRUE(game_->Boot(error)) << error;
+        if (unlocks.FS1 != 0 || unlocks.FS2 != 0 || unlocks.FS3 != 0) {
+            Prefs::Current().SetFloat("FS1", unlocks.FS1);
+            Prefs::Current().SetFloat("FS2", unlocks.FS2);
+            Prefs::Current().SetFloat("FS3", unlocks.FS3);
+            // Awake reads the pictures, so load the scene again with them in place.
+            ASSERT_TRUE(engine().LoadSceneNow("wind screen"));
+        }
+        wss = engine().FindObjectOfType<WindScreenScript>();
+        ASSERT_NE(wss, nullptr);
+    }
+    void TearDown() override {
+        for (const auto& e : recorder_.Of("log")) {
+            const std::string text = e["text"];
+            EXPECT_EQ(text.find("MissingReference"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Error in"), std::string::npos) << text;
+        }
+        game_.reset();
+        SetLogToStderr(true);
+    }
+
+    Engine& engine() { return game_->engine(); }
+    void Frames(int n) {
+        for (int k = 0; k < n; ++k) game_->Frame(kDt);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(std::ceil(s / kDt))); }
+    Input& input() { return game_->input(); }
+
+    // Fills a layer with one alpha (or a centred square of `keepShare` of it); its counter sees
+    // it at the end of the next frame.
+    static void FillAlpha(PaintableLayer& layer, float alpha, float keepShare = 1) {
+        layer.color.a = alpha;
+        layer.pattern = PatternKind::Solid;
+        layer.mask = {};
+        if (keepShare < 1) {
+            layer.mask.shape = MaskShape::UvRect;
+            layer.mask.center = {0.5f, 0.5f};
+            layer.mask.halfSize = Vec2(std::sqrt(keepShare) * 0.5f);
+            layer.outside = {1, 1, 1, 0};
+        }
+        layer.Refill();
+    }
+    PaintableLayer& FoamLayer() { return *wss->FoamCC->target(); }
+    PaintableLayer& WetLayer() { return *wss->WindBubbleScreen->GetComponent<PaintableLayer>(); }
+
+    // Foam over the mark until the water phase has begun.
+    void FinishFoam() {
+        FillAlpha(FoamLayer(), 1);
+        Seconds(0.7);
+    }
+    // Foam washed off; the wiper is out 0.8 s later.
+    void FinishWater() {
+        FillAlpha(FoamLayer(), 0);
+        Seconds(1.0);
+    }
+
+    int Plays(const std::string& source) const {
+        int n = 0;
+        for (const auto& e : recorder_.Of("audio"))
+            if (e["name"] == source && e["action"] == "play") ++n;
+        return n;
+    }
+    int Haptics(const std::string& pattern) const {
+        int n = 0;
+        for (const auto& e : recorder_.Of("haptic"))
+            if (e.value("pattern", "") == pattern) ++n;
+        return n;
+    }
+    bool Logged(const std::string& text) const {
+        for (const auto& e : recorder_.Of("log"))
+            if (e["text"].get<std::string>().find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<nlohmann::json> Of(const std::string& event) const { return recorder_.Of(event); }
+    static Vec2 GlassPoint() { return {540, 960}; }
+    Vec2 ButtonPoint(const std::string& name) {
+        auto p = UiElementCenter(engine(), name);
+        EXPECT_TRUE(p.has_value()) << name;
+        return p.value_or(Vec2{0});
+    }
+
+    WindScreenScript* wss = nullptr;
+
+private:
+    trace::Recorder recorder_;
+    std::unique_ptr<Game> game_;
+};
+
+TEST_F(WindScreen, FirstLaunchOffersTheFirstSprayerAndTheRedGunOnly) {
+    Boot();
+    EXPECT_TRUE(Logged("FS1 value 0"));
+    EXPECT_FALSE(Logged("Working"));
+    for (int k : {1, 3, 4}) EXPECT_FALSE(wss->mygalleryButtons[k]->interactable) << k;
+    EXPECT_FALSE(wss->FoamSprayer->activeSelf());
+    Seconds(kIntroSeconds);
+    EXPECT_TRUE(wss->shutterGone());
+    EXPECT_TRUE(wss->FoamSprayer->activeSelf());
+    EXPECT_FALSE(wss->FoamSprayer_2->activeSelf());
+    EXPECT_FALSE(wss->HidePlan->activeSelf());
+    EXPECT_EQ(wss->FoamSound->volume(), 1);
+    FinishFoam();
+    EXPECT_TRUE(wss->WaterSprayer->activeSelf());
+    EXPECT_FALSE(wss->BlueWaterSprayer->activeSelf());
+    EXPECT_FALSE(wss->CyanWaterSprayer->activeSelf());
+}
+
+struct PickCase {
+    const char* name;
+    Unlocks unlocks;
+    bool secondSprayer;
+    const char* gun;  // the one gun shown
+};
+
+void PrintTo(const PickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindScreenPicks : public WindScreen, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(WindScreenPicks, AwardPicturesPickTheTools) {
+    const PickCase& c = GetParam();
+    Boot(c.unlocks);
+    EXPECT_EQ(Logged("Working in if"), c.unlocks.FS1 >= 1);
+    EXPECT_EQ(wss->mygalleryButtons[1]->interactable, c.unlocks.FS1 >= 1);
+    EXPECT_EQ(wss->mygalleryButtons[3]->interactable, c.unlocks.FS2 >= 1);
+    EXPECT_EQ(wss->mygalleryButtons[4]->interactable, c.unlocks.FS3 >= 1);
+    Seconds(kIntroSeconds);
+    EXPECT_EQ(wss->FoamSprayer_2->activeSelf(), c.secondSprayer);
+    EXPECT_EQ(wss->FoamSprayer->activeSelf(), !c.secondSprayer);
+    FinishFoam();
+    for (const auto* gun : {&wss->WaterSprayer, &wss->BlueWaterSprayer, &wss->CyanWaterSprayer})
+        EXPECT_EQ((*gun)->activeSelf(), (*gun)->name == c.gun) << (*gun)->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unlocks, WindScreenPicks,
+    ::testing::Values(PickCase{"none", {0, 0, 0}, false, "WaterSprayer"},
+                      PickCase{"almost", {0.75f, 0.99f, 0.5f}, false, "WaterSprayer"},
+                      PickCase{"FS1", {1, 0, 0}, true, "WaterSprayer"},
+                      PickCase{"FS2", {0, 1, 0.75f}, false, "BlueWaterSprayer"},
+                      PickCase{"FS3", {0, 0, 1}, false, "CyanWaterSprayer"},
+                      PickCase{"all", {1, 1, 1}, true, "CyanWaterSprayer"}),
+    [](const ::testing::TestParamInfo<PickCase>& p) { return std::string(p.param.name); });
+
+TEST_F(WindScreen, FoamStepsRepeatButTheWaterPhaseStartsOnce) {
+    Boot();
+    Seconds(kIntroSeconds);
+    FillAlpha(FoamLayer(), 1);
+    Seconds(2);  // the ratio stays above the mark all along
+    EXPECT_TRUE(wss->foamPlayed());
+    EXPECT_TRUE(wss->waterTestArmed());
+    EXPECT_EQ(wss->foamChecking(), 1);
+    EXPECT_TRUE(wss->FoamSplash->activeSelf());
+    EXPECT_EQ(Plays("Splash"), 1);
+    EXPECT_FALSE(wss->DirtyScreen->activeSelf());
+    EXPECT_TRUE(wss->OrignalScreen->activeSelf());
+    // The sprayers are hidden again every frame: a gun is out, no sprayer.
+    EXPECT_FALSE(wss->FoamSprayer->activeSelf());
+    EXPECT_TRUE(wss->WaterSprayer->activeSelf());
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(wss->dark[k]->object().activeSelf(), k < 2) << k;
+    // The camera has settled on the foam view.
+    EXPECT_NEAR(wss->MyCamera->transform().localPosition().z, 4.56f, 1e-3f);
+}
+
+TEST_F(WindScreen, NoWaterTestBeforeTheFoamCallback) {
+    Boot();
+    Seconds(kIntroSeconds);
+    // The foam layer starts empty: below the water mark, but the test is not armed yet.
+    ASSERT_LT(wss->FoamCC->alphaRatio(), 0.005f);
+    Seconds(2);
+    EXPECT_FALSE(wss->S2);
+    EXPECT_EQ(Plays("Ting"), 0);
+    FinishFoam();
+    EXPECT_FALSE(WetLayer().paintEnabled);
+    FinishWater();
+    EXPECT_TRUE(wss->S2);
+    EXPECT_EQ(Plays("Ting"), 1);
+    EXPECT_TRUE(WetLayer().paintEnabled);
+    EXPECT_TRUE(wss->wiperHandedOut());
+    EXPECT_TRUE(wss->Wiper->activeSelf());
+    for (const auto& b : wss->mygalleryButtons) EXPECT_FALSE(b->interactable);
+}
+
+TEST_F(WindScreen, AWiperCounterReadingZeroDoesNotEndTheLevel) {
+    Boot();
+    Seconds(kIntroSeconds);
+    FinishFoam();
+    FinishWater();
+    auto* wiper = wss->Wiper->GetComponent<WiperScript>();
+    ASSERT_NE(wiper, nullptr);
+    ASSERT_EQ(wiper->CCWiper.get(),
+              wss->WindBubbleScreen->GetComponent<CoverageCounterComponent>());
+    FillAlpha(WetLayer(), 0);
+    Seconds(1);
+    EXPECT_EQ(wiper->CCWiper->alphaRatio(), 0);
+    EXPECT_FALSE(wiper->sceneController());
+    EXPECT_TRUE(wiper->WiperObj->activeSelf());
+    // A speck left over ends it at once.
+    FillAlpha(WetLayer(), 1, 0.002f);
+    Frames(2);
+    EXPECT_GT(wiper->CCWiper->alphaRatio(), 0);
+    EXPECT_TRUE(wiper->sceneController());
+    EXPECT_FALSE(wiper->WiperObj->activeSelf());
+    EXPECT_EQ(wss->WiperSqueaks->volume(), 0);
+    EXPECT_TRUE(wss->S3);
+}
+
+TEST_F(WindScreen, TheLevelCompleteScreenComesTenSecondsAfterTheWiperTest) {
+    Boot();
+    Seconds(kIntroSeconds);
+    FinishFoam();
+    FinishWater();
+    FillAlpha(WetLayer(), 1, 0.002f);
+    Frames(2);
+    const double wiped = engine().time.sceneTime;
+    Seconds(9.8);
+    EXPECT_TRUE(Of("handoff").empty());
+    EXPECT_TRUE(wss->HidePlan->activeSelf());
+    EXPECT_NEAR(wss->MyCamera->transform().localPosition().z, 5, 1e-3f);
+    EXPECT_EQ(Plays("EndSound"), 1);
+    Seconds(0.4);
+    const auto handoffs = Of("handoff");
+    ASSERT_EQ(handoffs.size(), 1u);
+    EXPECT_NEAR(handoffs[0]["scene_time"].get<double>() - wiped, 10, 0.05);
+    EXPECT_EQ(wss->fillImage->fillAmount(), 1);
+}
+
+TEST_F(WindScreen, PressesOnTheUiStartNoSpray) {
+    Boot();
+    Seconds(kIntroSeconds);
+    auto& spray = *wss->AllFoam[0];
+    input().PointerDown(ButtonPoint("WaterGunBtn"));
+    Frames(3);
+    EXPECT_FALSE(spray.isPlaying());
+    EXPECT_EQ(wss->heldFrames(), 0);
+    EXPECT_EQ(Plays("FoamSound"), 0);
+    input().PointerUp(ButtonPoint("WaterGunBtn"));
+    Frames(1);
+    input().PointerDown(GlassPoint());
+    Frames(3);
+    EXPECT_TRUE(spray.isPlaying());
+    EXPECT_TRUE(wss->carbelowPs->isPlaying());
+    EXPECT_EQ(wss->heldFrames(), 3);
+    EXPECT_EQ(Plays("FoamSound"), 1);
+    input().PointerUp(GlassPoint());
+    Frames(1);
+    EXPECT_FALSE(spray.isPlaying());
+    EXPECT_FALSE(wss->FoamSound->isPlaying());
+    EXPECT_FALSE(wss->WiperSqueaks->enabled());
+}
+
+TEST_F(WindScreen, SqueaksOnlyAfterTheWiperEveryTwentiethHeldFrameWithMotion) {
+    Boot();
+    Seconds(kIntroSeconds);
+    // Holds the pointer for `frames` frames, moving it right by `step` pixels a frame.
+    auto hold = [&](int frames, float step) {
+        Vec2 p = GlassPoint() - Vec2(200, 0);
+        input().PointerDown(p);
+        for (int k = 0; k < frames; ++k) {
+            Frames(1);
+            p.x += step;
+            input().PointerMove(p);
+        }
+        input().PointerUp(p);
+        Frames(1);
+    };
+    hold(40, 4);  // moving, but no wiper yet
+    EXPECT_EQ(Plays("WiperSqueaks"), 0);
+    FinishFoam();
+    FinishWater();
+    ASSERT_TRUE(wss->wiperHandedOut());
+    const int start = wss->heldFrames();
+    const int soft = Haptics("soft");
+    hold(60, 0);  // held still: no squeak
+    EXPECT_EQ(Plays("WiperSqueaks"), 0);
+    const int still = wss->heldFrames();
+    hold(60, 4);  // moving right: one squeak on each 20th held frame that moved
+    const int moving = wss->heldFrames();
+    ASSERT_GE(moving - still, 60);
+    // Multiples of 20 among the moving frames; the press frame does not move.
+    int expected = 0;
+    for (int n = still + 2; n <= moving; ++n) expected += n % 20 == 0;
+    EXPECT_GE(expected, 2);
+    EXPECT_EQ(Plays("WiperSqueaks"), expected);
+    EXPECT_EQ(Haptics("soft") - soft, expected);
+    EXPECT_GT(still, start);
+}
+
+struct GalleryCase {
+    const char* name;
+    bool waterPhase;
+    const char* button;
+    // The one tool of the chosen kind shown afterwards.
+    const char* shown;
+    bool clicks;  // the choice takes effect (with its click sound)
+};
+
+void PrintTo(const GalleryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindScreenGallery : public WindScreen, public ::testing::WithParamInterface<GalleryCase> {};
+
+TEST_P(WindScreenGallery, AChoiceWorksOnlyInItsPhaseAndAlwaysClosesTheGallery) {
+    const GalleryCase& c = GetParam();
+    Boot({1, 1, 1});
+    Seconds(kIntroSeconds);
+    if (c.waterPhase) FinishFoam();
+    LevelCompleteScript::i->GalleryButton();
+    Seconds(0.4);  // the panel scales in, then time stops
+    ASSERT_TRUE(LevelCompleteScript::i->isgalleryActive);
+    Object* button = engine().Find(std::string("LevelCanvas/galleryPannel/Slots/") + c.button);
+    ASSERT_NE(button, nullptr);
+    EventSystem::Current().SetSelectedGameObject(button);
+    wss->ToolsActivation();
+    EXPECT_FALSE(LevelCompleteScript::i->isgalleryActive);
+    EXPECT_EQ(engine().time.timeScale, 1);
+    EXPECT_EQ(Plays("UISOund"), c.clicks ? 1 : 0);
+    const auto& kind =
+        c.waterPhase ? std::vector<const Ref<Object>*>{&wss->WaterSprayer, &wss->BlueWaterSprayer,
+                                                       &wss->CyanWaterSprayer}
+                     : std::vector<const Ref<Object>*>{&wss->FoamSprayer, &wss->FoamSprayer_2};
+    for (const auto* tool : kind)
+        EXPECT_EQ((*tool)->activeSelf(), (*tool)->name == c.shown) << (*tool)->name;
+}
+
+// With every picture complete the intro hands out the second sprayer and the water phase the
+// cyan gun; a choice of the other phase's kind leaves the tools as they are.
+INSTANTIATE_TEST_SUITE_P(
+    Choices, WindScreenGallery,
+    ::testing::Values(
+        GalleryCase{"firstSprayer", false, "FoamSprayBtn1", "FoamSprayer", true},
+        GalleryCase{"secondSprayer", false, "FoamSprayBtn2", "FoamSprayer_2", true},
+        GalleryCase{"gunInFoamPhase", false, "WaterGunRedBtn", "FoamSprayer_2", false},
+        GalleryCase{"redGun", true, "WaterGunRedBtn", "WaterSprayer", true},
+        GalleryCase{"blueGun", true, "WaterGunBlueBtn", "BlueWaterSprayer", true},
+        GalleryCase{"sprayerInWaterPhase", true, "FoamSprayBtn1", "CyanWaterSprayer", false}),
+    [](const ::testing::TestParamInfo<GalleryCase>& p) { return std::string(p.param.name); });
+
+// The bar on its own: a controller with only its fill wired, stepped by hand.
+TEST(WindScreenBar, ClimbsToEachMarkByOneHundredthAFrame) {
+    Engine engine;
+    Object& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& bar = engine.CreateObject("fill", &canvas.transform());
+    bar.AddComponent<RectTransform>();
+    auto& fill = bar.AddComponent<Image>();
+    fill.SetFillAmount(0);
+    WindScreenScript wss;
+    wss.fillImage = &fill;
+    struct Step {
+        bool* mark;
+        int frames;
+        float expected;
+    };
+    int total = 0;
+    for (const Step& s : {Step{&wss.S1, 30, 0.3f}, Step{&wss.S1, 1, 0.31f},
+                          Step{&wss.S2, 40, 0.71f}, Step{&wss.S3, 30, 1.0f}}) {
+        *s.mark = true;
+        for (int k = 0; k < s.frames; ++k) wss.fillbarFun();
+        total += s.frames;
+        if (total == 30) {
+            EXPECT_LT(fill.fillAmount(), 0.3f);  // 30 additions stay just under the mark
+        } else {
+            EXPECT_NEAR(fill.fillAmount(), s.expected, 1e-5f) << total << " frames";
+        }
+    }
+    EXPECT_EQ(total, 101);
+    wss.fillbarFun();
+    EXPECT_EQ(fill.fillAmount(), 1);
+}
+
+TEST(WindScreenPlaythrough, TheBotHandsOffOnceAboutTenSecondsAfterTheWiperTest) {
+    LevelRunOptions options;
+    options.scene = "wind screen";
+    const LevelRun run = PlayLevel(options);
+    ASSERT_TRUE(run.booted) << run.error;
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    EXPECT_EQ(run.handoffs, 1);
+    // The wiper test logs the ratio it passed with.
+    double wiped = -1;
+    for (const auto& e : run.Events("log")) {
+        const std::string text = e["text"];
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() && *end == '\0' && v > 0 && v < 0.0033) {
+            wiped = e["scene_time"].get<double>();
+            break;
+        }
+    }
+    ASSERT_GE(wiped, 0) << "no wiper test in the trace";
+    EXPECT_NEAR(run.handoffSceneTime - wiped, 10, 0.1);
+    EXPECT_TRUE(run.Logged("FS1 value 0"));
+}
+
+}  // namespace
+}  // namespace sudsy::test
