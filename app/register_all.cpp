@@ -1,5 +1,6 @@
 #include "tools/tools.h"
 #include "levels/vehicle/WindScreenScript.h"
+#include "levels/household/ToiletHandler.h"
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
@@ -45,6 +46,7 @@ void RegisterAllTypes() {
     RegisterToolTypes(r);
     RegisterWindScreenScriptTypes(r);
     RegisterTileCleaningScriptTypes(r);
+    RegisterToiletHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

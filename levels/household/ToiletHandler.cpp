@@ -1,0 +1,231 @@
+#include "levels/household/ToiletHandler.h"
+
+#include <string>
+
+#include "ads/vibration_manager.h"
+#include "levels/frame/frame.h"
+#include "platform/audio/audio_source.h"
+#include "platform/constraint/constraint.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/paint/components/paint_components.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
+
+namespace sudsy {
+
+namespace {
+
+constexpr Vec3 kEndView{-11.46f, 18.1f, -60.4f};
+constexpr Vec3 kEndRotation{31, 0, 0};
+constexpr Vec3 kRevealPosition{-0.3f, 0, 0};
+constexpr Vec3 kBottlePoured{-180, 0, 0};
+constexpr int kBubbleCount = 30;
+constexpr int kTickEvery = 14;
+constexpr int kBurstAt = 50;
+constexpr int kBrushSteps = 250;
+constexpr float kLiquidAbove = 0.26f;
+constexpr float kRinseBelow = 0.145f;
+
+// The audio source a tool carries; the tools are switched on and off rather than played.
+AudioSource& SoundOn(const Ref<Object>& tool, const char* field) {
+    AudioSource* source = tool->GetComponent<AudioSource>();
+    if (source == nullptr) throw MissingReference(std::string(field) + " (its AudioSource)");
+    return *source;
+}
+
+void Switch(const Ref<Object>& tool, const char* field, bool on) {
+    SoundOn(tool, field).SetEnabled(on);
+}
+
+// The brush's scrubbing motion, authored in the scene.
+PresetTween& ScrubTween(const Ref<Object>& brush) {
+    auto* scrub = brush->GetComponent<PresetTween>();
+    if (scrub == nullptr) throw MissingReference("Brush (its PresetTween)");
+    return *scrub;
+}
+
+}  // namespace
+
+const TypeInfo& ToiletHandler::Type() {
+    using T = ToiletHandler;
+    static const TypeInfo t = TypeBuilder<T>("ToiletHandler")
+                                  .Field("Bottle", &T::Bottle)
+                                  .Field("Brush", &T::Brush)
+                                  .Field("Shower", &T::Shower)
+                                  .Field("Cam", &T::Cam)
+                                  .Field("Dirty", &T::Dirty)
+                                  .Field("Bubbles", &T::Bubbles)
+                                  .Field("harpic", &T::harpic)
+                                  .Field("EndPs", &T::EndPs)
+                                  .Field("ShowerPS", &T::ShowerPS)
+                                  .Field("AllBubbles", &T::AllBubbles)
+                                  .Field("BrushCounter", &T::BrushCounter)
+                                  .Field("limit", &T::limit)
+                                  .Field("fill", &T::fill)
+                                  .Field("noOfTask", &T::noOfTask)
+                                  .Field("incFactor", &T::incFactor)
+                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
+                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
+                                  .Field("BeforeText", &T::BeforeText)
+                                  .Field("AfterText", &T::AfterText)
+                                  .Field("Woosh", &T::Woosh)
+                                  .Field("InterfaceSFx", &T::InterfaceSFx)
+                                  .Op("waitForpaint", &T::waitForpaint)
+                                  .Op("paintVal", &T::paintVal)
+                                  .Op("SceneComplete", &T::SceneComplete)
+                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+                                  .Build();
+    return t;
+}
+
+void ToiletHandler::Start() {
+    Object* dirt = engine().Find("Dirt");
+    CC = dirt != nullptr ? dirt->GetComponent<CoverageCounterComponent>() : nullptr;
+    CC.SetFieldName("CC (the counter of \"Dirt\")");
+    if (!CC) Log("ToiletHandler: no coverage counter on an object named \"Dirt\"");
+    if (AllBubbles.size() < kBubbleCount)
+        Log("ToiletHandler: AllBubbles has " + std::to_string(AllBubbles.size()) +
+            " entries; the level uses " + std::to_string(kBubbleCount));
+    Paintingbool = false;
+    waterCleaningBool = false;
+    updateBool = false;
+    BrushBool = false;
+    BubbleBreak = false;
+    BrushClean = false;
+    frame::SchedulePaintEnabler(*this, "waitForpaint");
+    incFactor = 0.33333334f;
+    noOfTask = 3;
+}
+
+CoverageCounterComponent* ToiletHandler::counter() const {
+    return CC.get();
+}
+
+void ToiletHandler::waitForpaint() {
+    Paintingbool = true;
+}
+
+void ToiletHandler::FixedUpdate() {
+    Log(std::to_string(BrushCounter));
+    if (!Paintingbool) return;
+    paintVal();
+    // The frame's button state, sampled per step: a frame with two steps sees a press twice.
+    const Input& input = Input::Current();
+    if (input.GetMouseButton(0) && BrushBool) CountBrushStep();
+    if (input.GetMouseButtonDown(0)) OnPress();
+    if (input.GetMouseButtonUp(0)) OnRelease();
+}
+
+void ToiletHandler::CountBrushStep() {
+    ++limit;
+    ++BrushCounter;
+    if (limit % kTickEvery == 0) {
+        VibrationManager::Instance().SoftVibration();
+        const int r = engine().random.Range(0, kBubbleCount - 1);
+        if (r >= static_cast<int>(AllBubbles.size()))
+            throw MissingReference("AllBubbles[" + std::to_string(r) + "]");
+        AllBubbles[r]->startSize = ParticleRange(engine().random.Range(0.2f, 2.0f));
+        AudioSource& scrub = SoundOn(Brush, "Brush");
+        scrub.SetPitch(engine().random.Range(0.6f, 0.9f));
+        scrub.SetEnabled(true);
+    }
+    if (BrushCounter >= kBurstAt && frame::Once(BubbleBreak)) Bubbles->object().SetActive(true);
+}
+
+void ToiletHandler::OnPress() {
+    VibrationManager::Instance().ContinueVibaration(0.2f, 0.2f, 0.2f);
+    ShowerPS->object().SetActive(true);
+    Switch(Shower, "Shower", true);
+    tween::LocalRotate(Bottle->transform(), kBottlePoured, 0.01f)
+        .SetEase(Ease::Linear)
+        .OnComplete(*this, [this] {
+            harpic->object().SetActive(true);
+            Switch(Bottle, "Bottle", true);
+        });
+    if (BrushBool) ScrubTween(Brush).Play();
+}
+
+void ToiletHandler::OnRelease() {
+    ShowerPS->object().SetActive(false);
+    harpic->object().SetActive(false);
+    Bottle->transform().SetLocalEulerAngles(Vec3(0));
+    ScrubTween(Brush).Pause();
+    Switch(Bottle, "Bottle", false);
+    Switch(Shower, "Shower", false);
+    Switch(Brush, "Brush", false);
+}
+
+void ToiletHandler::TaskChime() {
+    AudioSource* chime = object().GetComponent<AudioSource>();
+    if (chime == nullptr) throw MissingReference("ToiletHandler's own AudioSource (the chime)");
+    chime->Play();
+}
+
+void ToiletHandler::paintVal() {
+    if (CC->alphaRatio() > kLiquidAbove && frame::Once(updateBool)) {
+        TaskChime();
+        Bottle->SetActive(false);
+        Brush->SetActive(true);
+        BrushBool = true;
+        frame::TaskStep(*fill, incFactor);
+    }
+    if (BrushCounter > kBrushSteps && frame::Once(BrushClean)) {
+        TaskChime();
+        Brush->SetActive(false);
+        Shower->SetActive(true);
+        waterCleaningBool = true;
+        frame::TaskStep(*fill, incFactor);
+    }
+    if (waterCleaningBool && CC->alphaRatio() < kRinseBelow) {
+        frame::TaskStep(*fill, incFactor);
+        TaskChime();
+        engine().StartSequence(*this, SceneComplete());
+        waterCleaningBool = false;
+    }
+}
+
+Sequence ToiletHandler::SceneComplete() {
+    if (auto* constraint = Cam->GetComponent<PositionConstraint>()) engine().Destroy(constraint);
+    if (auto* renderer = Dirty->GetComponent<Renderer>()) renderer->SetEnabled(false);
+    Shower->SetActive(false);
+    co_await Wait(2);
+    frame::CameraMove move;
+    move.camera = &*Cam;
+    move.localPosition = kEndView;
+    move.localEulerAngles = kEndRotation;
+    move.duration = 0.5f;
+    move.delay = 0;
+    frame::CameraStep(*this, move, [this] {
+        EndPs->Play();
+        AudioSource* sparkle = EndPs->object().GetComponent<AudioSource>();
+        if (sparkle == nullptr) throw MissingReference("EndPs (its AudioSource)");
+        sparkle->Play();
+    });
+    co_await Wait(2);
+    BeforeAfterFun();
+    co_await Wait(3);
+    frame::HandOff();
+}
+
+void ToiletHandler::BeforeAfterFun() {
+    frame::BeforeAfterParams reveal;
+    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
+    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    reveal.revealPosition = kRevealPosition;
+    reveal.BeforeText = BeforeText;
+    reveal.AfterText = AfterText;
+    reveal.Woosh = Woosh;
+    reveal.InterfaceSFx = InterfaceSFx;
+    reveal.endView = kEndView;
+    reveal.camera = &*Cam;
+    frame::BeforeAfter(*this, reveal);
+}
+
+void RegisterToiletHandlerTypes(TypeRegistry& registry) {
+    registry.Add(ToiletHandler::Type());
+}
+
+}  // namespace sudsy
