@@ -1,5 +1,6 @@
 #include "tools/tools.h"
 #include "levels/vehicle/WindScreenScript.h"
+#include "levels/vehicle/TyreCleaningController.h"
 #include "levels/household/ToiletHandler.h"
 #include "ads/ads_layer.h"
 #include "app/game.h"
@@ -46,6 +47,7 @@ void RegisterAllTypes() {
     RegisterToolTypes(r);
     RegisterWindScreenScriptTypes(r);
     RegisterTileCleaningScriptTypes(r);
+    RegisterTyreCleaningControllerTypes(r);
     RegisterToiletHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });

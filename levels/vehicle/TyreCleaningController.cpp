@@ -1,0 +1,332 @@
+#include "levels/vehicle/TyreCleaningController.h"
+
+#include "ads/vibration_manager.h"
+#include "flow/level_complete.h"
+#include "levels/frame/frame.h"
+#include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
+#include "platform/paint/components/paint_components.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/animator.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
+
+namespace sudsy {
+
+namespace {
+
+using T = TyreCleaningController;
+
+// Where the tools, the camera and the car go; the scene is authored around these.
+constexpr Vec3 kCarArrival{7, 0, -4.5f};
+constexpr float kCarSeconds = 5;
+constexpr Vec3 kWaterGunReady{-6.98f, 0, -0.37f};
+constexpr float kWaterGunSeconds = 2;
+constexpr Vec3 kFoamView{-15.5f, 2.39f, 0};
+constexpr Vec3 kWaterGunParked{-6.98f, 0, -19.12f};
+constexpr Vec3 kFoamGunReady{-6.2f, 0.3f, 0.1f};
+constexpr Vec3 kSpongeView{-14.35f, 1.5f, 0};
+constexpr Vec3 kSpongeReady{-2.53f, 0, -0.1f};
+constexpr Vec3 kEndView{-16.3f, 1.5f, 0};
+constexpr Vec3 kSpongeParked{-2.53f, 0, -19.5f};
+constexpr Vec3 kRevealPosition{0, 0, -0.07f};
+
+constexpr float kRimThreshold = 0.8f;
+constexpr float kTyreThreshold = 0.928f;
+// One third in single precision.
+constexpr float kIncFact = 0.33333334f;
+
+// A counter that has not counted yet reads exactly 0, which must not end a phase.
+bool AtOrBelowNonZero(float ratio, float threshold) {
+    return ratio != 0 && ratio <= threshold;
+}
+
+template <class C>
+C& Require(Object& object, const char* field) {
+    if (C* c = object.GetComponent<C>()) return *c;
+    throw MissingReference(field);
+}
+
+void SwitchLayer(Object& object, const char* field, bool on) {
+    Require<PaintableLayer>(object, field).SetPaintEnabled(on);
+}
+
+}  // namespace
+
+Ref<TyreCleaningController> TyreCleaningController::instance = [] {
+    Ref<TyreCleaningController> r;
+    r.SetFieldName("TyreCleaningController.instance");
+    return r;
+}();
+
+const TypeInfo& TyreCleaningController::Type() {
+    static const TypeInfo t = TypeBuilder<T>("TyreCleaningController")
+                                  .Field("confettisound", &T::confettisound)
+                                  .Field("carsound", &T::carsound)
+                                  .Field("waterspraysound", &T::waterspraysound)
+                                  .Field("foamsound", &T::foamsound)
+                                  .Field("confetti", &T::confetti)
+                                  .Field("finshbutton", &T::finshbutton)
+                                  .Field("finishbutton2", &T::finishbutton2)
+                                  .Field("finishpipegunbutton", &T::finishpipegunbutton)
+                                  .Field("newrim", &T::newrim)
+                                  .Field("runablevehicle", &T::runablevehicle)
+                                  .Field("paintablevehicle", &T::paintablevehicle)
+                                  .Field("soapgunforsoapyrim", &T::soapgunforsoapyrim)
+                                  .Field("sponge", &T::sponge)
+                                  .Field("tyre", &T::tyre)
+                                  .Field("watergun", &T::watergun)
+                                  .Field("soapgun", &T::soapgun)
+                                  .Field("dustyrim", &T::dustyrim)
+                                  .Field("dustyrim1", &T::dustyrim1)
+                                  .Field("dustyrim2", &T::dustyrim2)
+                                  .Field("soapparticle", &T::soapparticle)
+                                  .Field("tyremats", &T::tyremats)
+                                  .Field("fill", &T::fill)
+                                  .Field("mygalleryButtons", &T::mygalleryButtons)
+                                  .Field("UiSound", &T::UiSound)
+                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
+                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
+                                  .Field("BeforeText", &T::BeforeText)
+                                  .Field("AfterText", &T::AfterText)
+                                  .Field("Woosh", &T::Woosh)
+                                  .Field("InterfaceSFx", &T::InterfaceSFx)
+                                  .Op("ToolsActivation", &T::ToolsActivation)
+                                  .Op("moveWaterGunOff", &T::moveWaterGunOff)
+                                  .Op("moveGunOff", &T::moveGunOff)
+                                  .Op("finishActivity", &T::finishActivity)
+                                  .Op("runVehicle", &T::runVehicle)
+                                  .Op("reloadScene", &T::reloadScene)
+                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+                                  .Build();
+    return t;
+}
+
+void TyreCleaningController::Awake() {
+    issoap = true;
+    mats = Require<Renderer>(*tyre, "tyre").materials();
+    if (!instance) instance = this;
+    // The award pictures unlock the gallery tools, each on its own.
+    const Prefs& prefs = Prefs::Current();
+    if (prefs.GetFloat("FS1") >= 1) mygalleryButtons.at(1)->interactable = true;
+    if (prefs.GetFloat("FS2") >= 1) mygalleryButtons.at(3)->interactable = true;
+    if (prefs.GetFloat("FS3") >= 1) mygalleryButtons.at(4)->interactable = true;
+}
+
+void TyreCleaningController::Start() {
+    incfact = kIncFact;
+    _chcounter = &Require<CoverageCounterComponent>(*tyre, "tyre");
+    _dustyrimchannelcounter = &Require<CoverageCounterComponent>(*dustyrim1, "dustyrim1");
+    foamyrimchannelcounter = &Require<CoverageCounterComponent>(*dustyrim2, "dustyrim2");
+    carsound->Play();
+    runVehicle();
+}
+
+void TyreCleaningController::runVehicle() {
+    tween::LocalMove(runablevehicle->transform(), kCarArrival, kCarSeconds)
+        .OnComplete(*this, [this] {
+            paintablevehicle->SetActive(true);
+            engine().Destroy(runablevehicle.get());
+            tween::LocalMove(watergun->transform(), kWaterGunReady, kWaterGunSeconds);
+        });
+}
+
+void TyreCleaningController::Update() {
+    // The gallery guard: nothing at all while it is open.
+    if (frame::GalleryOpen()) return;
+    const Input& input = Input::Current();
+    if (!EventSystem::Current().IsPointerOverGameObject()) {
+        // Every held frame of the first two phases.
+        if (input.GetMouseButton(0) && (!ismove || !issoap))
+            VibrationManager::Instance().MediumVibration();
+        if (input.GetMouseButtonDown(0)) {
+            if (!ismove) waterspraysound->Play();
+            if (!issoap) foamsound->Play();
+            Require<Animator>(*soapgun, "soapgun").Play("spongeanim 1");
+        }
+    }
+    // A release stops the sounds wherever the pointer is, also over the UI.
+    if (input.GetMouseButtonUp(0)) {
+        foamsound->Stop();
+        waterspraysound->Stop();
+        Require<Animator>(*soapgun, "soapgun").Play("spongeanim");
+    }
+
+    if (isfinishbuttonactive &&
+        AtOrBelowNonZero(_dustyrimchannelcounter->alphaRatio(), kRimThreshold)) {
+        isfinishbuttonactive = false;
+        moveGunOff();
+    }
+    if (!isfoamyactive && AtOrBelowNonZero(foamyrimchannelcounter->alphaRatio(), kRimThreshold)) {
+        isfoamyactive = true;
+        finishActivity();
+    }
+    // Tied to the dusty rim: once the foam phase has hidden it, the tyre can no longer end a phase.
+    if (!isend && dustyrim1->activeInHierarchy() && !isfinishsecondactive &&
+        AtOrBelowNonZero(_chcounter->alphaRatio(), kTyreThreshold)) {
+        isend = true;
+        isfinishsecondactive = true;
+        moveWaterGunOff();
+        for (int k = 0; k < 3; ++k) mats.at(k) = tyremats.at(k);
+        Require<Renderer>(*tyre, "tyre").SetMaterials(mats);
+        // NOTE: our layers draw over whatever material the renderer holds, where the clean
+        // materials were meant to replace the painted look; so the layer stops showing (its
+        // texels and counts stay as they are).
+        Require<PaintableLayer>(*tyre, "tyre").opacity = 0;
+    }
+}
+
+void TyreCleaningController::moveWaterGunOff() {
+    frame::TaskStep(*fill, incfact);
+    finishpipegunbutton->SetActive(false);
+    ismove = true;
+    tween::LocalMoveZ(watergun->transform(), -49.6f, 0.5f).OnComplete(*this, [this] {
+        tween::LocalMove(frame::MainCameraObject().transform(), kFoamView, 1)
+            .OnComplete(*this, [this] {
+                SwitchLayer(*dustyrim1, "dustyrim1", true);
+                tween::LocalMove(watergun->transform(), kWaterGunParked, 0.5f)
+                    .OnComplete(*this, [this] {
+                        soapgunforsoapyrim->SetActive(true);
+                        tween::LocalMove(soapgunforsoapyrim->transform(), kFoamGunReady, 0.5f)
+                            .OnComplete(*this, [this] {
+                                issoap = false;
+                                SwitchLayer(*tyre, "tyre", false);
+                                watergun->SetActive(false);
+                                soapparticle->SetActive(true);
+                            });
+                    });
+            });
+    });
+}
+
+void TyreCleaningController::moveGunOff() {
+    frame::TaskStep(*fill, incfact);
+    finishpipegunbutton->SetActive(false);
+    finishbutton2->SetActive(false);
+    finshbutton->SetActive(false);
+    issoap = true;
+    ismove = true;
+    tween::LocalMoveZ(soapgunforsoapyrim->transform(), -28.1f, 1).OnComplete(*this, [this] {
+        soapgunforsoapyrim->SetActive(false);
+        dustyrim1->SetActive(false);
+        dustyrim2->SetActive(true);
+        newrim->SetActive(true);
+        tween::LocalMove(frame::MainCameraObject().transform(), kSpongeView, 1)
+            .OnComplete(*this, [this] {
+                SwitchLayer(*dustyrim, "dustyrim", true);
+                sponge->SetActive(true);
+                tween::LocalMove(sponge->transform(), kSpongeReady, 0.5f).OnComplete(*this, [this] {
+                    Transform* first = sponge->transform().GetChild(0);
+                    if (first == nullptr) throw MissingReference("sponge (child 0)");
+                    first->object().SetActive(true);
+                });
+            });
+    });
+}
+
+void TyreCleaningController::finishActivity() {
+    frame::TaskStep(*fill, incfact);
+    dustyrim2->SetActive(false);
+    dustyrim->SetActive(false);
+    finishpipegunbutton->SetActive(false);
+    finishbutton2->SetActive(false);
+    finshbutton->SetActive(false);
+    newrim->SetActive(true);
+    tween::LocalMove(frame::MainCameraObject().transform(), kEndView, 1).OnComplete(*this, [this] {
+        tween::LocalMove(soapgun->transform(), kSpongeParked, 1).OnComplete(*this, [this] {
+            engine().StartSequence(*this, reloadScene());
+        });
+    });
+}
+
+Sequence TyreCleaningController::reloadScene() {
+    frame::ConfettiParams params;
+    params.atStart = [this] {
+        confetti->SetActive(true);
+        confettisound->Play();
+    };
+    params.passes = 150;
+    params.gap = 0.1f;
+    params.reveal = [this] { BeforeAfterFun(); };
+    params.finalWait = 3;
+    return frame::ConfettiLoop(std::move(params));
+}
+
+void TyreCleaningController::BeforeAfterFun() {
+    frame::BeforeAfterParams reveal;
+    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
+    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    reveal.revealPosition = kRevealPosition;
+    reveal.BeforeText = BeforeText;
+    reveal.AfterText = AfterText;
+    reveal.Woosh = Woosh;
+    reveal.InterfaceSFx = InterfaceSFx;
+    reveal.cameraStep = frame::BeforeAfterParams::CameraStepKind::None;
+    frame::BeforeAfter(*this, reveal);
+}
+
+void TyreCleaningController::ToolsActivation() {
+    const Object* selected = EventSystem::Current().currentSelectedGameObject();
+    const std::string name = selected != nullptr ? selected->name : std::string();
+    if (name == "FoamSprayBtn1") {
+        UiSound->Play();
+        Require<MeshRenderer>(*soapgunforsoapyrim, "soapgunforsoapyrim").SetEnabled(true);
+        Transform* look = soapgunforsoapyrim->transform().GetChild(1);
+        if (look == nullptr) throw MissingReference("soapgunforsoapyrim (child 1)");
+        look->object().SetActive(false);
+    } else if (name == "FoamSprayBtn2") {
+        UiSound->Play();
+        Transform* look = soapgunforsoapyrim->transform().GetChild(1);
+        if (look == nullptr) throw MissingReference("soapgunforsoapyrim (child 1)");
+        look->object().SetActive(true);
+        Require<MeshRenderer>(*soapgunforsoapyrim, "soapgunforsoapyrim").SetEnabled(false);
+    }
+    LevelCompleteScript::i->CrossBtn();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const TypeInfo& TyreToolSpray::Type() {
+    static const TypeInfo t = TypeBuilder<TyreToolSpray>("TyreToolSpray")
+                                  .Field("brushes", &TyreToolSpray::brushes)
+                                  .Field("spray", &TyreToolSpray::spray)
+                                  .Build();
+    return t;
+}
+
+void TyreToolSpray::Start() {
+    for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(false);
+}
+
+void TyreToolSpray::Update() {
+    if (frame::GalleryOpen()) return;
+    const Input& input = Input::Current();
+    if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject())
+        SetWorking(true);
+    if (input.GetMouseButtonUp(0)) SetWorking(false);
+}
+
+void TyreToolSpray::OnDisable() {
+    // A tool sent away while held must not spray on when it is shown again.
+    if (working_) SetWorking(false);
+}
+
+void TyreToolSpray::SetWorking(bool on) {
+    working_ = on;
+    for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(on);
+    if (ParticleSystem* s = spray.get()) {
+        if (on)
+            s->Play();
+        else
+            s->Stop();
+    }
+}
+
+void RegisterTyreCleaningControllerTypes(TypeRegistry& registry) {
+    registry.Add(TyreCleaningController::Type());
+    registry.Add(TyreToolSpray::Type());
+}
+
+}  // namespace sudsy
