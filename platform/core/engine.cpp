@@ -659,6 +659,8 @@ bool Engine::PerformLoad(const std::string& name) {
     for (auto& fn : unloadHandlers_) fn();
     sceneName_ = name;
     time.sceneTime = 0;
+    // Each scene steps physics from the same phase, whatever came before it.
+    fixedAccumulator_ = 0;
     auto incoming = std::move(staged_);
     staged_.clear();
     for (auto& o : incoming) {
