@@ -1,3 +1,4 @@
+#include "levels/appliance/WashingMachinManager.h"
 #include "tools/tools.h"
 #include "levels/vehicle/WindScreenScript.h"
 #include "levels/vehicle/TyreCleaningController.h"
@@ -49,6 +50,7 @@ void RegisterAllTypes() {
     RegisterTileCleaningScriptTypes(r);
     RegisterTyreCleaningControllerTypes(r);
     RegisterToiletHandlerTypes(r);
+    RegisterWashingMachinManagerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

@@ -1,0 +1,271 @@
+#include "levels/appliance/WashingMachinManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/vibration_manager.h"
+#include "flow/level_complete.h"
+#include "levels/frame/frame.h"
+#include "platform/audio/audio_source.h"
+#include "platform/constraint/constraint.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
+
+namespace sudsy {
+
+namespace {
+
+using T = WashingMachinManager;
+
+constexpr Vec3 kCloseUpPosition{-0.85f, 5.5f, -11.17f};
+constexpr Vec3 kCloseUpRotation{0, 180, 0};
+constexpr Vec3 kEndRotation{15, 180, 0};
+constexpr Vec3 kRevealPosition{0.1f, 0.1f, 0};
+constexpr float kCameraSeconds = 1;
+constexpr float kEndTurnSeconds = 0.5f;
+constexpr float kSprayReturnSeconds = 0.2f;
+constexpr float kWaitSeconds = 3;
+
+template <class C>
+C& Require(Object& object, const char* field) {
+    if (C* c = object.GetComponent<C>()) return *c;
+    throw MissingReference(std::string(field) + " (its " + C::Type().name + ")");
+}
+
+bool Unlocked(const char* picture) {
+    return Prefs::Current().GetFloat(picture) >= 1;
+}
+
+}  // namespace
+
+const TypeInfo& WashingMachinManager::Type() {
+    static const TypeInfo t = TypeBuilder<T>("WashingMachinManager")
+                                  .Field("FoamPs", &T::FoamPs)
+                                  .Field("FoamCC", &T::FoamCC)
+                                  .Field("Sponge", &T::Sponge)
+                                  .Field("FoamSpray", &T::FoamSpray)
+                                  .Field("Cam", &T::Cam)
+                                  .Field("foamplayer", &T::foamplayer)
+                                  .Field("Dirtpaintable", &T::Dirtpaintable)
+                                  .Field("SpongePs", &T::SpongePs)
+                                  .Field("EndPs", &T::EndPs)
+                                  .Field("SpraySound", &T::SpraySound)
+                                  .Field("Ting", &T::Ting)
+                                  .Field("levelCompleteSound", &T::levelCompleteSound)
+                                  .Field("Chime", &T::Chime)
+                                  .Field("UISound", &T::UISound)
+                                  .Field("FoamSheet", &T::FoamSheet)
+                                  .Field("DirtSheet", &T::DirtSheet)
+                                  .Field("noOfTask", &T::noOfTask)
+                                  .Field("fill", &T::fill)
+                                  .Field("OldFoamSprayer", &T::OldFoamSprayer)
+                                  .Field("NewFoamSprayer", &T::NewFoamSprayer)
+                                  .Field("mygalleryButtons", &T::mygalleryButtons)
+                                  .Field("yellowmat", &T::yellowmat)
+                                  .Field("GreenMat", &T::GreenMat)
+                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
+                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
+                                  .Field("BeforeText", &T::BeforeText)
+                                  .Field("AfterText", &T::AfterText)
+                                  .Field("Woosh", &T::Woosh)
+                                  .Field("InterfaceSFx", &T::InterfaceSFx)
+                                  .Op("ActiveTools", &T::ActiveTools)
+                                  .Op("ToolsActivation", &T::ToolsActivation)
+                                  .Op("FoamCCValue", &T::FoamCCValue)
+                                  .Op("SceneReloadd", &T::SceneReloadd)
+                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+                                  .Build();
+    return t;
+}
+
+void WashingMachinManager::Awake() {
+    ActiveTools();
+}
+
+void WashingMachinManager::ActiveTools() {
+    // Each picture unlocks its own button.
+    if (Unlocked("FS1")) mygalleryButtons.at(1)->interactable = true;
+    if (Unlocked("FS2")) mygalleryButtons.at(3)->interactable = true;
+    if (Unlocked("FS3")) mygalleryButtons.at(4)->interactable = true;
+    if (Unlocked("FS1"))
+        SetSprayerLook(NewFoamSprayer, GreenMat);
+    else
+        SetSprayerLook(OldFoamSprayer, yellowmat);
+}
+
+void WashingMachinManager::SetSprayerLook(const std::shared_ptr<MeshAsset>& mesh,
+                                          const std::shared_ptr<Material>& material) {
+    Require<MeshFilter>(*FoamSpray, "FoamSpray").SetMesh(mesh);
+    Require<MeshRenderer>(*FoamSpray, "FoamSpray").SetMaterial(material);
+}
+
+void WashingMachinManager::Start() {
+    incFactor = 1.0f / static_cast<float>(noOfTask);
+    FoamCC = &Require<CoverageCounterComponent>(FoamCC->object(), "FoamCC");
+    Dirtpaintable = &Require<PaintableLayer>(Dirtpaintable->object(), "Dirtpaintable");
+    Foambool = false;
+    SprayPos = FoamSpray->transform().position();
+    camStartPos = Cam->transform().position();
+    FoamRemovingbool = false;
+    Chime->SetVolume(0);
+}
+
+void WashingMachinManager::Update() {
+    // Every frame, also while the gallery holds time still.
+    Transform& player = foamplayer->transform();
+    const Vec3 p = player.position();
+    player.SetPosition({p.x, std::clamp(p.y, kPlayerMinY, kPlayerMaxY), kPlayerZ});
+}
+
+void WashingMachinManager::FixedUpdate() {
+    FoamCCValue();
+    // The frame's button state, sampled per step: a release in a frame without a step is missed.
+    const Input& input = Input::Current();
+    if (!EventSystem::Current().IsPointerOverGameObject() && input.GetMouseButton(0)) {
+        FoamPs->Play();
+        SpongePs->Play();
+        SpraySound->SetEnabled(true);
+        Chime->SetEnabled(true);
+        VibrationManager::Instance().SoftVibration();
+    }
+    if (input.GetMouseButtonUp(0)) {
+        tween::LocalMove(FoamSpray->transform(), SprayPos, kSprayReturnSeconds);
+        FoamPs->Stop();
+        SpongePs->Stop();
+        SpraySound->SetEnabled(false);
+        Chime->SetEnabled(false);
+    }
+}
+
+void WashingMachinManager::FoamCCValue() {
+    if (frame::PassAbove(FoamCC->alphaRatio(), kFoamAbove, Foambool)) {
+        frame::TaskStep(*fill, incFactor);
+        if (auto* constraint = Cam->GetComponent<PositionConstraint>())
+            engine().Destroy(constraint);
+        SpraySound->SetVolume(0);
+        Ting->Play();
+        FoamSpray->SetActive(false);
+        Transform& cam = Cam->transform();
+        tween::LocalRotate(cam, kCloseUpRotation, kCameraSeconds).SetEase(Ease::Linear);
+        tween::LocalMove(cam, kCloseUpPosition, kCameraSeconds)
+            .SetEase(Ease::Linear)
+            .OnComplete(*this, [this] {
+                Sponge->SetActive(true);
+                Dirtpaintable->SetPaintEnabled(true);
+                FoamRemovingbool = true;
+                Chime->SetVolume(1);
+            });
+    }
+    if (FoamRemovingbool && static_cast<double>(FoamCC->alphaRatio()) < kFoamRemovedBelow) {
+        frame::TaskStep(*fill, incFactor);
+        Chime->SetVolume(0);
+        Ting->Play();
+        FoamRemovingbool = false;
+        Sponge->SetActive(false);
+        Transform& cam = Cam->transform();
+        tween::LocalRotate(cam, kEndRotation, kEndTurnSeconds).SetEase(Ease::Linear);
+        tween::Move(cam, camStartPos, kCameraSeconds)
+            .SetEase(Ease::Linear)
+            .OnComplete(*this, [this] {
+                FoamSheet->SetActive(false);
+                DirtSheet->SetActive(false);
+                frame::PlayEndEffect(EndPs, levelCompleteSound);
+                engine().StartSequence(*this, SceneReloadd());
+            });
+    }
+}
+
+Sequence WashingMachinManager::SceneReloadd() {
+    co_await Wait(kWaitSeconds);
+    BeforeAfterFun();
+    co_await Wait(kWaitSeconds);
+    frame::HandOff();
+}
+
+void WashingMachinManager::BeforeAfterFun() {
+    frame::BeforeAfterParams reveal;
+    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
+    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    reveal.revealPosition = kRevealPosition;
+    reveal.BeforeText = BeforeText;
+    reveal.AfterText = AfterText;
+    reveal.Woosh = Woosh;
+    reveal.InterfaceSFx = InterfaceSFx;
+    reveal.endView = camStartPos;
+    frame::BeforeAfter(*this, reveal);
+}
+
+void WashingMachinManager::ToolsActivation() {
+    const Object* selected = EventSystem::Current().currentSelectedGameObject();
+    const std::string name = selected != nullptr ? selected->name : std::string();
+    if (name == "FoamSprayBtn1") {
+        UISound->Play();
+        SetSprayerLook(OldFoamSprayer, yellowmat);
+    } else if (name == "FoamSprayBtn2") {
+        UISound->Play();
+        SetSprayerLook(NewFoamSprayer, GreenMat);
+    }
+    LevelCompleteScript::i->CrossBtn();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const TypeInfo& WasherToolHold::Type() {
+    static const TypeInfo t = TypeBuilder<WasherToolHold>("WasherToolHold")
+                                  .Field("brushes", &WasherToolHold::brushes)
+                                  .Field("follow", &WasherToolHold::follow)
+                                  .Field("offset", &WasherToolHold::offset)
+                                  .Field("depth", &WasherToolHold::depth)
+                                  .Field("speed", &WasherToolHold::speed)
+                                  .Build();
+    return t;
+}
+
+void WasherToolHold::Start() {
+    for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(false);
+}
+
+void WasherToolHold::Update() {
+    const Input& input = Input::Current();
+    if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject())
+        SetWorking(true);
+    if (input.GetMouseButtonUp(0)) SetWorking(false);
+}
+
+void WasherToolHold::LateUpdate() {
+    if (!working_ || !follow) return;
+    Transform& t = transform();
+    const float k = std::clamp(speed * engine().time.deltaTime, 0.0f, 1.0f);
+    Vec3 target = follow->transform().position();
+    const Camera* camera = Camera::main();
+    if (depth != 0 && camera != nullptr) {
+        const Vec3 eye = camera->transform().position();
+        const float along = target.z - eye.z;
+        // NOTE: a followed object level with the camera keeps its own depth.
+        if (along != 0) target = eye + (target - eye) * ((depth - eye.z) / along);
+    }
+    const Vec3 at = t.position();
+    t.SetPosition(at + (target + offset - at) * k);
+}
+
+void WasherToolHold::OnDisable() {
+    // A tool hidden while held must not paint on when it is shown again.
+    if (working_) SetWorking(false);
+}
+
+void WasherToolHold::SetWorking(bool on) {
+    working_ = on;
+    for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(on);
+}
+
+void RegisterWashingMachinManagerTypes(TypeRegistry& registry) {
+    registry.Add(WashingMachinManager::Type());
+    registry.Add(WasherToolHold::Type());
+}
+
+}  // namespace sudsy
