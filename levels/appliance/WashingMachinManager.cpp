@@ -188,14 +188,8 @@ Sequence WashingMachinManager::SceneReloadd() {
 }
 
 void WashingMachinManager::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal;
-    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
-    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
     reveal.revealPosition = kRevealPosition;
-    reveal.BeforeText = BeforeText;
-    reveal.AfterText = AfterText;
-    reveal.Woosh = Woosh;
-    reveal.InterfaceSFx = InterfaceSFx;
     reveal.endView = camStartPos;
     frame::BeforeAfter(*this, reveal);
 }

@@ -174,6 +174,20 @@ struct BeforeAfterParams {
     float afterX = 290;
 };
 
+// The reveal's scene references, from the controller's fields of the same names (every
+// controller that follows the frame carries them).
+template <class Controller>
+BeforeAfterParams RevealOf(const Controller& c) {
+    BeforeAfterParams p;
+    p.BeforeAfterCanvas = c.BeforeAfterCanvas;
+    p.HalfDirtyMesh = c.HalfDirtyMesh;
+    p.BeforeText = c.BeforeText;
+    p.AfterText = c.AfterText;
+    p.Woosh = c.Woosh;
+    p.InterfaceSFx = c.InterfaceSFx;
+    return p;
+}
+
 // Runs the reveal: the camera step, then in one frame the canvas shows, the half-dirty mesh and
 // the two labels slide in (linear) and the sounds play on arrival. Callbacks belong to `owner`.
 void BeforeAfter(Component& owner, const BeforeAfterParams& params);

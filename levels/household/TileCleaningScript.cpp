@@ -184,14 +184,8 @@ Sequence TileCleaningScript::SceneComplete() {
 }
 
 void TileCleaningScript::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal;
-    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
-    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
     reveal.revealPosition = revealPosition;
-    reveal.BeforeText = BeforeText;
-    reveal.AfterText = AfterText;
-    reveal.Woosh = Woosh;
-    reveal.InterfaceSFx = InterfaceSFx;
     reveal.endView = endView;
     frame::BeforeAfter(*this, reveal);
 }

@@ -211,14 +211,8 @@ Sequence ToiletHandler::SceneComplete() {
 }
 
 void ToiletHandler::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal;
-    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
-    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
     reveal.revealPosition = kRevealPosition;
-    reveal.BeforeText = BeforeText;
-    reveal.AfterText = AfterText;
-    reveal.Woosh = Woosh;
-    reveal.InterfaceSFx = InterfaceSFx;
     reveal.endView = kEndView;
     reveal.camera = &*Cam;
     frame::BeforeAfter(*this, reveal);

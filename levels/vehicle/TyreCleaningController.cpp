@@ -255,14 +255,8 @@ Sequence TyreCleaningController::reloadScene() {
 }
 
 void TyreCleaningController::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal;
-    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
-    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
     reveal.revealPosition = kRevealPosition;
-    reveal.BeforeText = BeforeText;
-    reveal.AfterText = AfterText;
-    reveal.Woosh = Woosh;
-    reveal.InterfaceSFx = InterfaceSFx;
     reveal.cameraStep = frame::BeforeAfterParams::CameraStepKind::None;
     frame::BeforeAfter(*this, reveal);
 }

@@ -70,14 +70,8 @@ Sequence WiperScript::SceneLoading() {
 }
 
 void WiperScript::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal;
-    reveal.BeforeAfterCanvas = BeforeAfterCanvas;
-    reveal.HalfDirtyMesh = HalfDirtyMesh;
+    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
     reveal.revealPosition = {0, 0, 0};
-    reveal.BeforeText = BeforeText;
-    reveal.AfterText = AfterText;
-    reveal.Woosh = Woosh;
-    reveal.InterfaceSFx = InterfaceSFx;
     reveal.endView = kEndView;
     reveal.cameraDelay = 0.2f;
     reveal.cameraSeconds = 0.5f;
