@@ -5,6 +5,7 @@ namespace sudsy {
 void RegisterToolTypes(TypeRegistry& registry) {
     RegisterClampTypes(registry);
     RegisterSpongeTypes(registry);
+    RegisterHeldToolTypes(registry);
     RegisterTriggerPropTypes(registry);
     RegisterParticlePropTypes(registry);
     RegisterWaterPropTypes(registry);

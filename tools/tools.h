@@ -1,9 +1,10 @@
 #pragma once
 // Tools and props that the levels switch on and off or read: sponge and drag tools, position
 // clamps and position-driven rotations, trigger and collision props, particle props and water
-// props.
+// props, and tools that work only while held.
 #include "platform/core/type.h"
 #include "tools/clamps.h"
+#include "tools/held_tool.h"
 #include "tools/particle_props.h"
 #include "tools/sponge.h"
 #include "tools/trigger_props.h"

@@ -209,57 +209,14 @@ void WashingMachinManager::ToolsActivation() {
 
 // ---------------------------------------------------------------------------------------------
 
-const TypeInfo& WasherToolHold::Type() {
-    static const TypeInfo t = TypeBuilder<WasherToolHold>("WasherToolHold")
-                                  .Field("brushes", &WasherToolHold::brushes)
-                                  .Field("follow", &WasherToolHold::follow)
-                                  .Field("offset", &WasherToolHold::offset)
-                                  .Field("depth", &WasherToolHold::depth)
-                                  .Field("speed", &WasherToolHold::speed)
-                                  .Build();
-    return t;
-}
 
-void WasherToolHold::Start() {
-    for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(false);
-}
 
-void WasherToolHold::Update() {
-    const Input& input = Input::Current();
-    if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject())
-        SetWorking(true);
-    if (input.GetMouseButtonUp(0)) SetWorking(false);
-}
 
-void WasherToolHold::LateUpdate() {
-    if (!working_ || !follow) return;
-    Transform& t = transform();
-    const float k = std::clamp(speed * engine().time.deltaTime, 0.0f, 1.0f);
-    Vec3 target = follow->transform().position();
-    const Camera* camera = Camera::main();
-    if (depth != 0 && camera != nullptr) {
-        const Vec3 eye = camera->transform().position();
-        const float along = target.z - eye.z;
-        // NOTE: a followed object level with the camera keeps its own depth.
-        if (along != 0) target = eye + (target - eye) * ((depth - eye.z) / along);
-    }
-    const Vec3 at = t.position();
-    t.SetPosition(at + (target + offset - at) * k);
-}
 
-void WasherToolHold::OnDisable() {
-    // A tool hidden while held must not paint on when it is shown again.
-    if (working_) SetWorking(false);
-}
 
-void WasherToolHold::SetWorking(bool on) {
-    working_ = on;
-    for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(on);
-}
 
 void RegisterWashingMachinManagerTypes(TypeRegistry& registry) {
     registry.Add(WashingMachinManager::Type());
-    registry.Add(WasherToolHold::Type());
 }
 
 }  // namespace sudsy

@@ -99,35 +99,6 @@ private:
     bool FoamRemovingbool = false;
 };
 
-// A tool of this level works only while the pointer is held after a press outside the UI: its
-// brushes paint and, where it follows an object, it glides after it. A still tool would
-// otherwise keep painting the spot it rests on.
-class WasherToolHold : public ComponentOf<WasherToolHold> {
-    SUDSY_COMPONENT(WasherToolHold)
-public:
-    std::vector<Ref<PaintBrush>> brushes;
-    // May be left unset (a tool carried by its parent).
-    Ref<Object> follow;
-    // Where the tool sits from the followed object, in world units.
-    Vec3 offset{0};
-    // When set (not 0): the tool keeps to this world z, on the main camera's line of sight
-    // through the followed object, so it stays under the pointer at its own depth.
-    float depth = 0;
-    // Share of the way covered per second of scaled time.
-    float speed = 18;
-
-    void Start() override;
-    void Update() override;
-    void LateUpdate() override;
-    void OnDisable() override;
-
-    bool working() const { return working_; }
-
-private:
-    void SetWorking(bool on);
-    bool working_ = false;
-};
-
 // Adds the level's component types.
 void RegisterWashingMachinManagerTypes(TypeRegistry& registry);
 

@@ -282,45 +282,13 @@ void TyreCleaningController::ToolsActivation() {
 
 // ---------------------------------------------------------------------------------------------
 
-const TypeInfo& TyreToolSpray::Type() {
-    static const TypeInfo t = TypeBuilder<TyreToolSpray>("TyreToolSpray")
-                                  .Field("brushes", &TyreToolSpray::brushes)
-                                  .Field("spray", &TyreToolSpray::spray)
-                                  .Build();
-    return t;
-}
 
-void TyreToolSpray::Start() {
-    for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(false);
-}
 
-void TyreToolSpray::Update() {
-    if (frame::GalleryOpen()) return;
-    const Input& input = Input::Current();
-    if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject())
-        SetWorking(true);
-    if (input.GetMouseButtonUp(0)) SetWorking(false);
-}
 
-void TyreToolSpray::OnDisable() {
-    // A tool sent away while held must not spray on when it is shown again.
-    if (working_) SetWorking(false);
-}
 
-void TyreToolSpray::SetWorking(bool on) {
-    working_ = on;
-    for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(on);
-    if (ParticleSystem* s = spray.get()) {
-        if (on)
-            s->Play();
-        else
-            s->Stop();
-    }
-}
 
 void RegisterTyreCleaningControllerTypes(TypeRegistry& registry) {
     registry.Add(TyreCleaningController::Type());
-    registry.Add(TyreToolSpray::Type());
 }
 
 }  // namespace sudsy

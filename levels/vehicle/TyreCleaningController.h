@@ -99,27 +99,6 @@ private:
     std::vector<std::shared_ptr<Material>> mats;
 };
 
-// The level's tools work only while the pointer is held: a press outside the UI switches the
-// tool's brushes on and plays its spray, the release switches them off again. A still tool
-// would otherwise keep painting the spot it rests on.
-class TyreToolSpray : public ComponentOf<TyreToolSpray> {
-    SUDSY_COMPONENT(TyreToolSpray)
-public:
-    std::vector<Ref<PaintBrush>> brushes;
-    // May be left unset (the sponge has no spray).
-    Ref<ParticleSystem> spray;
-
-    void Start() override;
-    void Update() override;
-    void OnDisable() override;
-
-    bool working() const { return working_; }
-
-private:
-    void SetWorking(bool on);
-    bool working_ = false;
-};
-
 // Adds the level's component types.
 void RegisterTyreCleaningControllerTypes(TypeRegistry& registry);
 
