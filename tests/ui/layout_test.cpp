@@ -16,7 +16,7 @@ void ExpectRect(const std::optional<ScreenRect>& got, Vec2 min, Vec2 max, const 
 
 struct Placement {
     const char* name;
-    ElementSpec spec;
+    ElementShape shape;
     // Pixels at 1080 x 1920 (scale 1), 540 x 960 (scale 0.5) and a taller 1080 x 2340 (width
     // matched, so the canvas grows to 1080 x 2340 units).
     Vec2 min1, max1, minHalf, maxHalf, minTall, maxTall;
@@ -27,7 +27,7 @@ class Placements : public UiTest, public ::testing::WithParamInterface<Placement
 TEST_P(Placements, AnchoredPositionsAndSizesAreReferenceUnitsScaledToTheScreen) {
     const Placement& p = GetParam();
     Object& canvas = MakeCanvas();
-    Object& e = MakeElement(p.name, canvas, p.spec);
+    Object& e = MakeElement(p.name, canvas, p.shape);
 
     ExpectRect(ElementScreenRect(e), p.min1, p.max1, "1080 x 1920");
     in().SetScreenSize({540, 960});
@@ -35,7 +35,7 @@ TEST_P(Placements, AnchoredPositionsAndSizesAreReferenceUnitsScaledToTheScreen) 
     in().SetScreenSize({1080, 2340});
     ExpectRect(ElementScreenRect(e), p.minTall, p.maxTall, "1080 x 2340");
     // The anchored position is what the scene set, whatever the screen.
-    EXPECT_EQ(e.GetComponent<RectTransform>()->anchoredPosition(), p.spec.anchoredPosition);
+    EXPECT_EQ(e.GetComponent<RectTransform>()->anchoredPosition(), p.shape.anchoredPosition);
 }
 
 // clang-format off

@@ -48,7 +48,7 @@ inline const TypeInfo& Probe::Type() {
     return t;
 }
 
-struct ElementSpec {
+struct ElementShape {
     Vec2 anchoredPosition{0};
     Vec2 size{100, 100};
     Vec2 anchorMin{0.5f};
@@ -82,14 +82,14 @@ protected:
     }
 
     // A rectangle with an image (white, a raycast target).
-    Object& MakeElement(const std::string& name, Object& parent, const ElementSpec& spec = {}) {
+    Object& MakeElement(const std::string& name, Object& parent, const ElementShape& shape = {}) {
         Object& o = engine.CreateObject(name, &parent.transform());
         auto& rt = o.AddComponent<RectTransform>();
-        rt.anchorMin = spec.anchorMin;
-        rt.anchorMax = spec.anchorMax;
-        rt.pivot = spec.pivot;
-        rt.sizeDelta = spec.size;
-        rt.SetAnchoredPosition(spec.anchoredPosition);
+        rt.anchorMin = shape.anchorMin;
+        rt.anchorMax = shape.anchorMax;
+        rt.pivot = shape.pivot;
+        rt.sizeDelta = shape.size;
+        rt.SetAnchoredPosition(shape.anchoredPosition);
         o.AddComponent<Image>();
         return o;
     }
@@ -97,8 +97,8 @@ protected:
     // A button whose click calls `call` on `probe` with `arg`.
     Button& MakeButton(const std::string& name, Object& parent, Probe& probe,
                        const std::string& call = "Hit", OpArg arg = {},
-                       const ElementSpec& spec = {}) {
-        Object& o = MakeElement(name, parent, spec);
+                       const ElementShape& shape = {}) {
+        Object& o = MakeElement(name, parent, shape);
         Button& b = o.AddComponent<Button>();
         b.onClick.push_back(Bind(probe, call, std::move(arg)));
         return b;
