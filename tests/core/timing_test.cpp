@@ -71,6 +71,8 @@ TEST_F(EngineTest, SequencesChainWaitsNextFramesAndNestedSequences) {
 TEST_F(EngineTest, SequencesEndWithTheirObject) {
     Object& o = engine.CreateObject("w");
     auto& w = o.AddComponent<Waiter>();
+    // Held here so the component can still be read once the engine has let it go.
+    const std::shared_ptr<Component> keep = o.components()[0];
     Frames(1);
     EXPECT_EQ(engine.RunningSequences(w), 1);
     engine.Destroy(&o);
