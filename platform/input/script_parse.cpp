@@ -298,8 +298,9 @@ ScriptLoad ParseInputScript(std::string_view text, std::string_view sourceName) 
     Json json;
     try {
         json = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        // Keep nlohmann's "parse error at line L, column C: ..." and drop its id prefix.
+    } catch (const Json::exception& e) {
+        // Also out_of_range, for a number too large for a double. Keep nlohmann's "parse error
+        // at line L, column C: ..." and drop its id prefix.
         std::string what = e.what();
         if (const auto cut = what.find("] "); cut != std::string::npos) what.erase(0, cut + 2);
         return {std::nullopt, source + ": not valid JSON: " + what};

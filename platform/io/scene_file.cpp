@@ -37,7 +37,8 @@ json ReadJsonFile(const std::string& path) {
     text << in.rdbuf();
     try {
         return json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only parse_error: a number too large for a double throws out_of_range.
         throw SceneLoadError(path + ": not valid JSON: " + e.what());
     }
 }

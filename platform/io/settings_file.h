@@ -33,6 +33,9 @@ T LoadSettingsFile(const std::string& path, const std::string& module,
         return value;
     } catch (const nlohmann::json::parse_error& e) {
         error = path + ": not valid JSON: " + e.what();
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double, or a wrong type the parse function did not check.
+        error = path + ": " + e.what();
     } catch (const std::runtime_error& e) {
         error = path + ": " + e.what();
     }
