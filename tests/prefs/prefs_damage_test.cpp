@@ -249,7 +249,7 @@ TEST(PrefsDamage, FlippedBitsAreCaught) {
     std::uniform_int_distribution<std::size_t> byte(0, good.size() - 1);
     std::uniform_int_distribution<int> bit(0, 7);
     std::uniform_int_distribution<int> flips(1, 4);
-    for (int trial = 0; trial < 3000; ++trial) {
+    for (int trial = 0; trial < 10000; ++trial) {
         std::string bad = good;
         const int n = flips(rng);
         for (int i = 0; i < n; ++i) bad[byte(rng)] ^= static_cast<char>(1 << bit(rng));
