@@ -35,9 +35,7 @@ constexpr double kArrivedSeconds = 7.2;
 // Every tool chain: 2.5 s (the last one 2 s, then the confetti loop).
 constexpr double kChainSeconds = 2.6;
 
-struct Unlocks {
-    float FS1 = 0, FS2 = 0, FS3 = 0;
-};
+using Unlocks = test::AwardFills;
 
 bool Near(Vec3 a, Vec3 b) {
     return glm::length(a - b) < 1e-3f;
@@ -46,28 +44,9 @@ bool Near(Vec3 a, Vec3 b) {
 class TyreRim : public ::testing::Test {
 protected:
     void Boot(Unlocks unlocks = {}) {
-        namespace fs = std::filesystem;
-        SetLogToStderr(false);
-        const fs::path dir =
-            fs::temp_directory_path() / ("sudsy-tyre-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        Options options;
-        options.mode = Options::Mode::Headless;
-        options.headless = true;
-        options.scene = kScene;
-        options.dt = kDt;
-        options.prefs = (dir / "prefs.json").string();
-        fs::remove(options.prefs);
-        game_ = std::make_unique<Game>(options);
         std::string error;
-        ASSERT_TRUE(game_->Boot(error)) << error;
-        if (unlocks.FS1 != 0 || unlocks.FS2 != 0 || unlocks.FS3 != 0) {
-            Prefs::Current().SetFloat("FS1", unlocks.FS1);
-            Prefs::Current().SetFloat("FS2", unlocks.FS2);
-            Prefs::Current().SetFloat("FS3", unlocks.FS3);
-            // The controller reads the pictures as it wakes: load the scene again with them.
-            ASSERT_TRUE(engine().LoadSceneNow(kScene));
-        }
+        game_ = test::BootLevel(kScene, kDt, unlocks, error);
+        ASSERT_NE(game_, nullptr) << error;
         tcc = engine().FindObjectOfType<TyreCleaningController>();
         ASSERT_NE(tcc, nullptr);
     }

@@ -35,9 +35,7 @@ constexpr const char* kScene = "Washing Machine";
 const Vec3 kCloseUp{-0.85f, 5.5f, -11.17f};
 const Vec3 kRevealPosition{0.1f, 0.1f, 0};
 
-struct Unlocks {
-    float FS1 = 0, FS2 = 0, FS3 = 0;
-};
+using Unlocks = test::AwardFills;
 
 bool Near(Vec3 a, Vec3 b, float tolerance = 1e-3f) {
     return glm::length(a - b) < tolerance;
@@ -51,29 +49,10 @@ Vec3 Forward(const Transform& t) {
 class WashingMachine : public ::testing::Test {
 protected:
     void Boot(Unlocks unlocks = {}, float dt = kDt) {
-        namespace fs = std::filesystem;
         dt_ = dt;
-        SetLogToStderr(false);
-        const fs::path dir =
-            fs::temp_directory_path() / ("sudsy-washer-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        Options options;
-        options.mode = Options::Mode::Headless;
-        options.headless = true;
-        options.scene = kScene;
-        options.dt = dt;
-        options.prefs = (dir / "prefs.json").string();
-        fs::remove(options.prefs);
-        game_ = std::make_unique<Game>(options);
         std::string error;
-        ASSERT_TRUE(game_->Boot(error)) << error;
-        if (unlocks.FS1 != 0 || unlocks.FS2 != 0 || unlocks.FS3 != 0) {
-            Prefs::Current().SetFloat("FS1", unlocks.FS1);
-            Prefs::Current().SetFloat("FS2", unlocks.FS2);
-            Prefs::Current().SetFloat("FS3", unlocks.FS3);
-            // The controller reads the pictures as it wakes: load the scene again with them.
-            ASSERT_TRUE(engine().LoadSceneNow(kScene));
-        }
+        game_ = test::BootLevel(kScene, dt, unlocks, error);
+        ASSERT_NE(game_, nullptr) << error;
         wm = engine().FindObjectOfType<WashingMachinManager>();
         ASSERT_NE(wm, nullptr);
         Frames(1);

@@ -33,36 +33,15 @@ constexpr float kDt = 1.0f / 60.0f;
 // The shutter (2.6 s) and the camera move (0.5 s) are over.
 constexpr double kIntroSeconds = 3.3;
 
-struct Unlocks {
-    float FS1 = 0, FS2 = 0, FS3 = 0;
-};
+using Unlocks = test::AwardFills;
 
 // The level scene booted headless, with the award pictures of `unlocks`.
 class WindScreen : public ::testing::Test {
 protected:
     void Boot(Unlocks unlocks = {}) {
-        namespace fs = std::filesystem;
-        SetLogToStderr(false);
-        const fs::path dir =
-            fs::temp_directory_path() / ("sudsy-windscreen-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        Options options;
-        options.mode = Options::Mode::Headless;
-        options.headless = true;
-        options.scene = "wind screen";
-        options.dt = kDt;
-        options.prefs = (dir / "prefs.json").string();
-        fs::remove(options.prefs);
-        game_ = std::make_unique<Game>(options);
         std::string error;
-        ASSERT_TRUE(game_->Boot(error)) << error;
-        if (unlocks.FS1 != 0 || unlocks.FS2 != 0 || unlocks.FS3 != 0) {
-            Prefs::Current().SetFloat("FS1", unlocks.FS1);
-            Prefs::Current().SetFloat("FS2", unlocks.FS2);
-            Prefs::Current().SetFloat("FS3", unlocks.FS3);
-            // Awake reads the pictures, so load the scene again with them in place.
-            ASSERT_TRUE(engine().LoadSceneNow("wind screen"));
-        }
+        game_ = test::BootLevel("wind screen", kDt, unlocks, error);
+        ASSERT_NE(game_, nullptr) << error;
         wss = engine().FindObjectOfType<WindScreenScript>();
         ASSERT_NE(wss, nullptr);
     }

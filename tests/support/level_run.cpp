@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
+#include "platform/prefs/prefs.h"
 
 namespace sudsy::test {
 
@@ -20,6 +21,35 @@ bool LevelRun::Logged(const std::string& text) const {
         if (e["event"] == "log" && e["text"].get<std::string>().find(text) != std::string::npos)
             return true;
     return false;
+}
+
+std::unique_ptr<Game> BootLevel(const std::string& scene, float dt, AwardFills fills,
+                                std::string& error) {
+    namespace fs = std::filesystem;
+    SetLogToStderr(false);
+    // A folder of its own, emptied: a last good copy left by an earlier boot must not load.
+    const fs::path dir = fs::temp_directory_path() / ("sudsy-boot-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Options options;
+    options.mode = Options::Mode::Headless;
+    options.headless = true;
+    options.scene = scene;
+    options.dt = dt;
+    options.prefs = (dir / "prefs.json").string();
+    auto game = std::make_unique<Game>(options);
+    if (!game->Boot(error)) return nullptr;
+    if (fills.FS1 != 0 || fills.FS2 != 0 || fills.FS3 != 0) {
+        Prefs::Current().SetFloat("FS1", fills.FS1);
+        Prefs::Current().SetFloat("FS2", fills.FS2);
+        Prefs::Current().SetFloat("FS3", fills.FS3);
+        // The level reads the pictures as it wakes: load it again with them in place.
+        if (!game->engine().LoadSceneNow(scene)) {
+            error = "the scene '" + scene + "' did not load again";
+            return nullptr;
+        }
+    }
+    return game;
 }
 
 LevelRun PlayLevel(const LevelRunOptions& o) {

@@ -1,11 +1,25 @@
 #pragma once
 // Plays a level headless with its bot script, as `sudsy --autoplay --levels NAME` would, and
 // keeps the trace for the test to read.
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/game.h"
+
 namespace sudsy::test {
+
+// The award-picture fills ("FS1" to "FS3") a level reads as it wakes.
+struct AwardFills {
+    float FS1 = 0, FS2 = 0, FS3 = 0;
+};
+
+// The real game booted headless straight into a level (a fresh run state and saved preferences
+// of its own), with these award fills in place when the level wakes. Null, with `error` filled,
+// if it did not boot.
+std::unique_ptr<Game> BootLevel(const std::string& scene, float dt, AwardFills fills,
+                                std::string& error);
 
 struct LevelRun {
     bool booted = false;
