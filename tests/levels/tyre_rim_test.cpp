@@ -51,11 +51,7 @@ protected:
         ASSERT_NE(tcc, nullptr);
     }
     void TearDown() override {
-        for (const auto& e : recorder_.Of("log")) {
-            const std::string text = e["text"];
-            EXPECT_EQ(text.find("MissingReference"), std::string::npos) << text;
-            EXPECT_EQ(text.find("Error in"), std::string::npos) << text;
-        }
+        ExpectNoHandlerErrors(recorder_.events());
         game_.reset();
         SetLogToStderr(true);
     }
@@ -103,22 +99,13 @@ protected:
     }
 
     int Plays(const std::string& source) const {
-        int n = 0;
-        for (const auto& e : recorder_.Of("audio"))
-            if (e["name"] == source && e["action"] == "play") ++n;
-        return n;
+        return CountEvents(recorder_.events(), "audio", {{"name", source}, {"action", "play"}});
     }
     int AnimPlays(const std::string& state) const {
-        int n = 0;
-        for (const auto& e : recorder_.Of("anim"))
-            if (e.value("state", "") == state) ++n;
-        return n;
+        return CountEvents(recorder_.events(), "anim", {{"state", state}});
     }
     int Haptics(const std::string& pattern) const {
-        int n = 0;
-        for (const auto& e : recorder_.Of("haptic"))
-            if (e.value("pattern", "") == pattern) ++n;
-        return n;
+        return CountEvents(recorder_.events(), "haptic", {{"pattern", pattern}});
     }
     std::vector<nlohmann::json> Of(const std::string& event) const { return recorder_.Of(event); }
     void OpenGallery() {

@@ -58,11 +58,7 @@ protected:
         Frames(1);
     }
     void TearDown() override {
-        for (const auto& e : recorder_.Of("log")) {
-            const std::string text = e["text"];
-            EXPECT_EQ(text.find("MissingReference"), std::string::npos) << text;
-            EXPECT_EQ(text.find("Error in"), std::string::npos) << text;
-        }
+        ExpectNoHandlerErrors(recorder_.events());
         game_.reset();
         SetLogToStderr(true);
     }
@@ -103,17 +99,9 @@ protected:
     }
 
     int Plays(const std::string& source) const {
-        int n = 0;
-        for (const auto& e : recorder_.Of("audio"))
-            if (e["name"] == source && e["action"] == "play") ++n;
-        return n;
+        return CountEvents(recorder_.events(), "audio", {{"name", source}, {"action", "play"}});
     }
-    int Soft() const {
-        int n = 0;
-        for (const auto& e : recorder_.Of("haptic"))
-            if (e.value("pattern", "") == "soft") ++n;
-        return n;
-    }
+    int Soft() const { return CountEvents(recorder_.events(), "haptic", {{"pattern", "soft"}}); }
     std::vector<nlohmann::json> Of(const std::string& event) const { return recorder_.Of(event); }
     void OpenGallery() {
         LevelCompleteScript::i->GalleryButton();

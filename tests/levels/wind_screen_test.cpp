@@ -46,11 +46,7 @@ protected:
         ASSERT_NE(wss, nullptr);
     }
     void TearDown() override {
-        for (const auto& e : recorder_.Of("log")) {
-            const std::string text = e["text"];
-            EXPECT_EQ(text.find("MissingReference"), std::string::npos) << text;
-            EXPECT_EQ(text.find("Error in"), std::string::npos) << text;
-        }
+        ExpectNoHandlerErrors(recorder_.events());
         game_.reset();
         SetLogToStderr(true);
     }
@@ -91,22 +87,12 @@ protected:
     }
 
     int Plays(const std::string& source) const {
-        int n = 0;
-        for (const auto& e : recorder_.Of("audio"))
-            if (e["name"] == source && e["action"] == "play") ++n;
-        return n;
+        return CountEvents(recorder_.events(), "audio", {{"name", source}, {"action", "play"}});
     }
     int Haptics(const std::string& pattern) const {
-        int n = 0;
-        for (const auto& e : recorder_.Of("haptic"))
-            if (e.value("pattern", "") == pattern) ++n;
-        return n;
+        return CountEvents(recorder_.events(), "haptic", {{"pattern", pattern}});
     }
-    bool Logged(const std::string& text) const {
-        for (const auto& e : recorder_.Of("log"))
-            if (e["text"].get<std::string>().find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool Logged(const std::string& text) const { return test::Logged(recorder_.events(), text); }
     std::vector<nlohmann::json> Of(const std::string& event) const { return recorder_.Of(event); }
     static Vec2 GlassPoint() { return {540, 960}; }
     Vec2 ButtonPoint(const std::string& name) {

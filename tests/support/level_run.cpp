@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "app/game.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -16,11 +18,34 @@ std::vector<nlohmann::json> LevelRun::Events(const std::string& event) const {
     return out;
 }
 
-bool LevelRun::Logged(const std::string& text) const {
+bool LevelRun::Logged(const std::string& text) const { return test::Logged(trace, text); }
+
+int CountEvents(const std::vector<nlohmann::json>& trace, const std::string& event,
+                const nlohmann::json& fields) {
+    int n = 0;
+    for (const auto& e : trace) {
+        if (e["event"] != event) continue;
+        bool all = true;
+        for (const auto& [k, v] : fields.items()) all = all && e.contains(k) && e[k] == v;
+        n += all;
+    }
+    return n;
+}
+
+bool Logged(const std::vector<nlohmann::json>& trace, const std::string& text) {
     for (const auto& e : trace)
         if (e["event"] == "log" && e["text"].get<std::string>().find(text) != std::string::npos)
             return true;
     return false;
+}
+
+void ExpectNoHandlerErrors(const std::vector<nlohmann::json>& trace) {
+    for (const auto& e : trace) {
+        if (e["event"] != "log") continue;
+        const std::string text = e["text"];
+        EXPECT_EQ(text.find("MissingReference"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Error in"), std::string::npos) << text;
+    }
 }
 
 std::unique_ptr<Game> BootLevel(const std::string& scene, float dt, AwardFills fills,

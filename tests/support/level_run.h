@@ -44,4 +44,12 @@ struct LevelRunOptions {
 
 LevelRun PlayLevel(const LevelRunOptions& options);
 
+// Events of this kind whose fields hold all of `fields` ("audio" with name and action play).
+int CountEvents(const std::vector<nlohmann::json>& trace, const std::string& event,
+                const nlohmann::json& fields);
+// Whether a log line contains `text`.
+bool Logged(const std::vector<nlohmann::json>& trace, const std::string& text);
+// Fails the test for every log line saying a handler stopped on a missing reference or an error.
+void ExpectNoHandlerErrors(const std::vector<nlohmann::json>& trace);
+
 }  // namespace sudsy::test
