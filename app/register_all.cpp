@@ -55,19 +55,6 @@ void RegisterAllTypes() {
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
 
-void WireEngine(Engine& engine) {
-    // Particles collide with the physics world (the render module cannot see physics).
-    engine.Service<RenderWorld>().SetParticleRaycaster(
-        [](Vec3 from, Vec3 to, int mask, ParticleRayHit& hit) {
-            const Vec3 d = to - from;
-            const float len = glm::length(d);
-            if (!(len > 0)) return false;
-            auto h = Physics::Raycast(from, d / len, len, static_cast<uint32_t>(mask),
-                                      QueryTriggers::Ignore);
-            if (!h) return false;
-            hit = {h->point, h->normal, h->object};
-            return true;
-        });
-}
+void WireEngine(Engine& engine) { UsePhysicsForParticles(engine); }
 
 }  // namespace sudsy

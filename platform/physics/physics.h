@@ -264,4 +264,8 @@ public:
 
 void RegisterPhysicsTypes(TypeRegistry& registry);
 
+// Lets this engine's particle systems collide with the physics world's colliders (the render
+// module that simulates particles cannot see physics).
+void UsePhysicsForParticles(Engine& engine);
+
 }  // namespace sudsy

@@ -89,19 +89,5 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return n;
 }
 
-// Particles hit the physics world's colliders, wired as the app wires them.
-inline void UsePhysicsForParticles(Engine& engine) {
-    engine.Service<RenderWorld>().SetParticleRaycaster(
-        [](Vec3 from, Vec3 to, int mask, ParticleRayHit& hit) {
-            const Vec3 d = to - from;
-            const float length = glm::length(d);
-            if (!(length > 0)) return false;
-            const auto h = Physics::Raycast(from, d / length, length, static_cast<uint32_t>(mask),
-                                            QueryTriggers::Ignore);
-            if (!h) return false;
-            hit = {h->point, h->normal, h->object};
-            return true;
-        });
-}
 
 }  // namespace sudsy::paintcomp_test
