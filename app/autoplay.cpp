@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "app/game.h"
 #include "app/screenshot.h"
+#include "app/soak.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/input/input.h"
@@ -122,10 +124,15 @@ public:
     }
 
     void Step(LevelResult& r) {
+        const auto start = std::chrono::steady_clock::now();
         game_.Frame(options_.dt);
+        frameTimes_.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         ++r.frames;
         r.seconds += options_.dt;
     }
+
+    // Wall-clock times of the frames stepped since the last Clear.
+    FrameTimes& frameTimes() { return frameTimes_; }
 
 private:
     void Shoot(const std::string& scene, const std::string& moment) {
@@ -135,6 +142,7 @@ private:
     Game& game_;
     const Options& options_;
     ScreenshotRecorder* shots_;
+    FrameTimes frameTimes_;
 };
 
 std::unique_ptr<ScreenshotRecorder> OpenShots(const Options& options, Game& game) {
@@ -152,10 +160,77 @@ std::unique_ptr<ScreenshotRecorder> OpenShots(const Options& options, Game& game
     return rec;
 }
 
+// From the loading scene on, as a player would, round after round of the roster: a round ends
+// when a level comes round again. One line a level for a single round; for more, one line a
+// round with its figures and the soak verdict at the end.
+int PlayRoster(const Options& options, std::vector<LevelResult>& results) {
+    Options first = options;
+    first.scene.clear();
+    Game game(first);
+    std::string error;
+    if (!game.Boot(error)) {
+        std::fprintf(stderr, "sudsy: %s\n", error.c_str());
+        return 2;
+    }
+    auto shots = OpenShots(options, game);
+    Player player(game, options, shots.get());
+    // Out of the loading scene (the first launch needs no click; later passes the panel's).
+    if (!player.GoToNextLevel(kLoading)) {
+        std::fprintf(stderr, "sudsy: the loading scene never loaded a level\n");
+        return 1;
+    }
+    const bool soak = options.rounds > 1;
+    std::vector<RoundFigures> rounds;
+    std::set<std::string> played;
+    RoundFigures round;
+    bool going = true;
+    while (going) {
+        const std::string scene = game.engine().sceneName();
+        if (played.count(scene)) {  // come round again: the roster is done once more
+            round.residentMb = ResidentMegabytes();
+            round.heapMb = HeapInUseMegabytes();
+            round.p50Ms = player.frameTimes().Percentile(50);
+            round.p99Ms = player.frameTimes().Percentile(99);
+            player.frameTimes().Clear();
+            rounds.push_back(round);
+            if (soak)
+                std::printf("round %3zu: %d of %d levels, resident %.1f MB, heap %.3f MB, frame p50 %.3f ms "
+                            "p99 %.3f ms\n",
+                            rounds.size(), round.passed, round.levels, round.residentMb,
+                            round.heapMb, round.p50Ms, round.p99Ms);
+            std::fflush(stdout);
+            if (static_cast<int>(rounds.size()) >= options.rounds) break;
+            round = {};
+            played.clear();
+        }
+        played.insert(scene);
+        LevelResult r = player.PlayCurrentLevel();
+        ++round.levels;
+        round.passed += r.ok;
+        if (!soak || !r.ok) PrintResult(r);
+        going = r.ok;
+        if (going && !player.GoToNextLevel(scene)) {
+            std::fprintf(stderr, "sudsy: no next level after '%s'\n", scene.c_str());
+            going = false;
+        }
+        results.push_back(std::move(r));
+    }
+    if (!going) {  // the round a level failed in counts too
+        round.residentMb = ResidentMegabytes();
+        rounds.push_back(round);
+    }
+    game.Shutdown();
+    if (!soak) return 0;
+    const SoakVerdict verdict = JudgeSoak(rounds);
+    std::printf("%s\n", verdict.summary.c_str());
+    return verdict.ok ? 0 : 1;
+}
+
 }  // namespace
 
 int RunAutoplay(const Options& options) {
     std::vector<LevelResult> results;
+    bool soakFailed = false;
     if (!options.levels.empty()) {
         for (const std::string& level : options.levels) {
             Options one = options;
@@ -174,40 +249,14 @@ int RunAutoplay(const Options& options) {
             game.Shutdown();
         }
     } else {
-        Options first = options;
-        first.scene.clear();
-        Game game(first);
-        std::string error;
-        if (!game.Boot(error)) {
-            std::fprintf(stderr, "sudsy: %s\n", error.c_str());
-            return 2;
-        }
-        auto shots = OpenShots(options, game);
-        Player player(game, options, shots.get());
-        std::set<std::string> played;
-        // Out of the loading scene (the first launch needs no click; later passes the panel's).
-        if (!player.GoToNextLevel(kLoading)) {
-            std::fprintf(stderr, "sudsy: the loading scene never loaded a level\n");
-            return 1;
-        }
-        while (true) {
-            const std::string scene = game.engine().sceneName();
-            if (played.count(scene)) break;  // come round again: the roster is done
-            played.insert(scene);
-            results.push_back(player.PlayCurrentLevel());
-            PrintResult(results.back());
-            if (!results.back().ok) break;
-            if (!player.GoToNextLevel(scene)) {
-                std::fprintf(stderr, "sudsy: no next level after '%s'\n", scene.c_str());
-                break;
-            }
-        }
-        game.Shutdown();
+        const int status = PlayRoster(options, results);
+        if (status == 2) return status;
+        if (status != 0) soakFailed = true;
     }
     int ok = 0;
     for (const auto& r : results) ok += r.ok;
     std::printf("%d passed, %d failed\n", ok, static_cast<int>(results.size()) - ok);
-    return ok == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
+    return ok == static_cast<int>(results.size()) && !results.empty() && !soakFailed ? 0 : 1;
 }
 
 }  // namespace sudsy

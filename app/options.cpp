@@ -33,6 +33,7 @@ Plays Sudsy in a window. Options:
   --offscreen           draw frames offscreen (no display needed)
   --scene NAME          start in this scene with a fresh run state
   --levels NAME...      with --autoplay: play these levels directly
+  --rounds N            with --autoplay: play the roster N times over and judge the soak
   --frames N            stop after N frames
   --seconds S           stop after S seconds of frame time
   --dt S                headless frame time in seconds (default 1/60)
@@ -101,6 +102,11 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
             uint64_t s = 0;
             if (!ParseNumber(v, s)) return "--seed takes a whole number from 0, not '" + v + "'";
             o.seed = s;
+        } else if (a == "--rounds") {
+            if (auto e = value(v)) return *e;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 1) return "--rounds takes a whole number from 1, not '" + v + "'";
+            o.rounds = n;
         } else if (a == "--levels") {
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.levels.push_back(args[++i]);
             if (o.levels.empty()) return "--levels needs at least one scene name";
@@ -113,6 +119,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
     else if (o.headless)
         o.mode = Options::Mode::Headless;
     if (!o.levels.empty() && o.mode != Options::Mode::Autoplay) return "--levels works with --autoplay";
+    if (o.rounds != 1 && (o.mode != Options::Mode::Autoplay || !o.levels.empty()))
+        return "--rounds works with --autoplay without --levels";
     if (o.frames && o.seconds) return "give --frames or --seconds, not both";
     return o;
 }

@@ -25,6 +25,7 @@ struct Options {
     std::string screenshots;
     std::string dataDir;     // where scenes/ and settings/ live
     std::vector<std::string> levels;
+    int rounds = 1;          // with --autoplay: times round the roster
 };
 
 // The options, or a message naming the bad argument.

@@ -1,6 +1,8 @@
 #include "platform/backend/sdl_backend.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <cstdlib>
 
@@ -57,6 +59,23 @@ int MapButton(Uint8 button) {
 std::int64_t DeviceFinger(const SDL_TouchFingerEvent& f) {
     return static_cast<std::int64_t>(f.fingerId) ^ (static_cast<std::int64_t>(f.touchId) << 32);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver unloads its modules when the video system stops, leaving blocks it still points
+// to from their globals; the leak checker would report those as leaks of unknown modules. Kept
+// mapped, the driver's blocks stay reachable and our own leaks remain the only reports.
+void KeepLoadedModulesMapped() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void KeepLoadedModulesMapped() {}
+#endif
 
 }  // namespace
 
@@ -121,6 +140,7 @@ bool SdlBackend::Start(const BackendConfig& config, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    KeepLoadedModulesMapped();
     if (epoxy_gl_version() < 30) {
         error = "the OpenGL context is older than ES 3.0";
         return false;

@@ -8,16 +8,24 @@ namespace sudsy {
 
 template <class T>
 void RenderWorld::Registry<T>::Add(T& item) {
+    // A registry nobody walks (renderers while nothing draws) would otherwise keep every dead
+    // entry, and each entry's weak link keeps its component's memory allocated.
+    if (entries.size() == entries.capacity()) Prune();
     entries.push_back({item.weak_from_this(), &item});
+}
+
+template <class T>
+void RenderWorld::Registry<T>::Prune() {
+    std::erase_if(entries, [](const Entry& e) {
+        const auto life = e.life.lock();
+        return !life || !life->alive();
+    });
 }
 
 template <class T>
 template <class F>
 void RenderWorld::Registry<T>::ForEach(F&& f) {
-    std::erase_if(entries, [](const Entry& e) {
-        const auto life = e.life.lock();
-        return !life || !life->alive();
-    });
+    Prune();
     const size_t n = entries.size();
     for (size_t i = 0; i < n; ++i) {
         const auto life = entries[i].life.lock();

@@ -64,6 +64,7 @@ private:
         };
         std::vector<Entry> entries;
         void Add(T& item);
+        void Prune();
         // Drops the dead, then calls f for each live one; ones added meanwhile wait a pass.
         template <class F>
         void ForEach(F&& f);

@@ -114,6 +114,19 @@ TEST_F(Headless, AutoplayPlaysEachNamedLevelWithItsBotAndSaysHowItWent) {
     EXPECT_NE(r.output.find("1 passed, 2 failed"), std::string::npos) << r.output;
 }
 
+// The whole roster as a player meets it, loading scene and level-complete screens included.
+TEST_F(Headless, AutoplayPlaysTheRosterFromTheLoadingSceneRoundToTheFirstLevel) {
+    const RunResult r = Sudsy("--autoplay --headless " + Prefs());
+    EXPECT_EQ(r.code, 0) << r.output;
+    const size_t firstResult = r.output.find(" frames ");
+    ASSERT_NE(firstResult, std::string::npos) << r.output;
+    const size_t lineStart = r.output.rfind('\n', firstResult) + 1;  // npos + 1 is 0
+    EXPECT_EQ(r.output.compare(lineStart, 12, "wind screen "), 0) << "the first level comes first\n"
+                                                                  << r.output;
+    EXPECT_NE(r.output.find(" passed, 0 failed"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("no hand-off"), std::string::npos) << r.output;
+}
+
 TEST_F(Headless, AutoplayOfOneGoodLevelSucceeds) {
     const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' " + Prefs());
     EXPECT_EQ(r.code, 0) << r.output;

@@ -23,6 +23,10 @@ TEST(CommandLine, BadArgumentsNameWhatIsWrong) {
         {{"--headless", "--frames", "3", "--seconds", "2"}, "give --frames or --seconds, not both"},
         {{"--levels", "Toilet"}, "--levels works with --autoplay"},
         {{"--autoplay", "--levels"}, "--levels needs at least one scene name"},
+        {{"--autoplay", "--rounds", "0"}, "--rounds takes a whole number from 1, not '0'"},
+        {{"--headless", "--rounds", "3"}, "--rounds works with --autoplay without --levels"},
+        {{"--autoplay", "--levels", "Toilet", "--rounds", "3"},
+         "--rounds works with --autoplay without --levels"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);

@@ -1,4 +1,6 @@
 // Materials, mesh assets, mesh filters and renderers.
+#include <malloc.h>
+
 #include <nlohmann/json.hpp>
 
 #include "content_fixture.h"
@@ -123,6 +125,24 @@ TEST_F(Renderers, TheWorldListsLiveRenderersInWakeOrder) {
     list = engine.Service<RenderWorld>().renderers();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0], &rb);
+}
+
+// Headless play never asks for the renderers; the world must still let go of the dead ones, whose
+// weak links would keep each destroyed component's memory allocated (heap grew every level).
+TEST_F(Renderers, RenderersComingAndGoingWithNothingDrawnDoNotPileUp) {
+    auto churn = [&] {
+        for (int i = 0; i < 500; ++i) {
+            Object& o = engine.CreateObject("Churn");
+            o.AddComponent<MeshRenderer>();
+            engine.Destroy(&o);
+        }
+        Frames(1);
+    };
+    for (int i = 0; i < 3; ++i) churn();  // containers reach their working size
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 20; ++i) churn();
+    const long grown = static_cast<long>(mallinfo2().uordblks) - static_cast<long>(before);
+    EXPECT_LT(grown, 16 * 1024) << "10,000 destroyed renderers kept " << grown << " bytes";
 }
 
 TEST_F(Renderers, TheMeshAnObjectShowsComesFromItsFilterOrItsSkin) {

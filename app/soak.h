@@ -1,0 +1,54 @@
+#pragma once
+// Figures of a long autoplay run: one sample per round of the roster, and the verdict on whether
+// the game held steady (resident memory and frame-time tail after warm-up).
+#include <string>
+#include <vector>
+
+namespace sudsy {
+
+// Wall-clock frame times of one round, in milliseconds.
+class FrameTimes {
+public:
+    void Add(double ms) { ms_.push_back(ms); }
+    size_t size() const { return ms_.size(); }
+    // The p-th percentile (0 to 100) by nearest rank; 0 when empty.
+    double Percentile(double p) const;
+    // Keeps the storage so a round does not allocate once the first one has sized it.
+    void Clear() { ms_.clear(); }
+
+private:
+    mutable std::vector<double> ms_;
+};
+
+struct RoundFigures {
+    int levels = 0;
+    int passed = 0;
+    double residentMb = 0;  // at the end of the round
+    double heapMb = 0;      // heap in use then: exact where resident memory is noisy
+    double p50Ms = 0;
+    double p99Ms = 0;
+};
+
+struct SoakLimits {
+    double maxMemoryGrowth = 0.01;  // share of the resident memory after warm-up
+    double maxP99Drift = 0.10;      // share of the frame-time 99th percentile after warm-up
+};
+
+struct SoakVerdict {
+    bool ok = false;
+    double memoryGrowth = 0;  // last round against the end of warm-up
+    double p99Drift = 0;      // last window's median round p99 against the first window's
+    int warmUpRounds = 0;
+    std::string summary;      // one line with the figures and, when not ok, what failed
+};
+
+// A tenth of the rounds (at least one) warm up; the first and the last tenth after it are the
+// windows compared. Needs at least three rounds; any failed level fails the soak.
+SoakVerdict JudgeSoak(const std::vector<RoundFigures>& rounds, const SoakLimits& limits = {});
+
+// This process's resident memory in megabytes (0 where it cannot be read).
+double ResidentMegabytes();
+// The heap this process has allocated and not freed, in megabytes.
+double HeapInUseMegabytes();
+
+}  // namespace sudsy

@@ -1,0 +1,59 @@
+#include "app/soak.h"
+
+#include <gtest/gtest.h>
+
+namespace sudsy {
+namespace {
+
+TEST(FrameTimes, PercentilesAreNearestRank) {
+    FrameTimes t;
+    EXPECT_EQ(t.Percentile(99), 0) << "no frames yet";
+    for (int ms = 100; ms >= 1; --ms) t.Add(ms);
+    EXPECT_EQ(t.Percentile(50), 50);
+    EXPECT_EQ(t.Percentile(99), 99);
+    EXPECT_EQ(t.Percentile(100), 100);
+    EXPECT_EQ(t.Percentile(0), 1);
+}
+
+// Twenty rounds: two warm up, rounds 3 to 4 and 19 to 20 are the windows compared.
+std::vector<RoundFigures> SteadyRounds() {
+    std::vector<RoundFigures> rounds(20, RoundFigures{5, 5, 100.0, 4.0, 0.2, 1.0});
+    rounds[0].residentMb = 90;  // memory still filling during warm-up does not count
+    rounds[0].p99Ms = 5;
+    return rounds;
+}
+
+struct SoakCase {
+    const char* name;
+    void (*change)(std::vector<RoundFigures>&);
+    bool ok;
+    const char* failure;  // in the summary when not ok
+};
+
+TEST(Soak, JudgesMemoryGrowthFrameTimeDriftAndFailedLevels) {
+    const SoakCase cases[] = {
+        {"steady", [](std::vector<RoundFigures>&) {}, true, ""},
+        {"memory within 1 %", [](auto& r) { r.back().residentMb = 100.9; }, true, ""},
+        {"memory past 1 %", [](auto& r) { r.back().residentMb = 101.5; }, false, "memory grew"},
+        {"one slow round is not a drift", [](auto& r) { r[19].p99Ms = 3; }, true, ""},
+        {"the tail slowed", [](auto& r) { r[18].p99Ms = r[19].p99Ms = 1.2; }, false, "p99 drifted"},
+        {"a level failed", [](auto& r) { r[7].passed = 4; }, false, "1 levels failed"},
+    };
+    for (const SoakCase& c : cases) {
+        auto rounds = SteadyRounds();
+        c.change(rounds);
+        const SoakVerdict v = JudgeSoak(rounds);
+        EXPECT_EQ(v.ok, c.ok) << c.name << ": " << v.summary;
+        EXPECT_NE(v.summary.find(c.failure), std::string::npos) << c.name << ": " << v.summary;
+        EXPECT_EQ(v.warmUpRounds, 2) << c.name;
+    }
+}
+
+TEST(Soak, TooFewRoundsIsNoVerdict) {
+    const SoakVerdict v = JudgeSoak(std::vector<RoundFigures>(2, RoundFigures{5, 5, 100, 4, 0.2, 1}));
+    EXPECT_FALSE(v.ok);
+    EXPECT_NE(v.summary.find("at least 3 rounds"), std::string::npos) << v.summary;
+}
+
+}  // namespace
+}  // namespace sudsy
