@@ -19,6 +19,12 @@ double FrameTimes::Percentile(double p) const {
 
 namespace {
 
+double PeakResident(const std::vector<RoundFigures>& rounds, size_t from, size_t count) {
+    double peak = 0;
+    for (size_t i = from; i < from + count; ++i) peak = std::max(peak, rounds[i].residentMb);
+    return peak;
+}
+
 double MedianP99(const std::vector<RoundFigures>& rounds, size_t from, size_t count) {
     std::vector<double> p99;
     for (size_t i = from; i < from + count; ++i) p99.push_back(rounds[i].p99Ms);
@@ -37,9 +43,11 @@ SoakVerdict JudgeSoak(const std::vector<RoundFigures>& rounds, const SoakLimits&
     const size_t tenth = std::max<size_t>(1, rounds.size() / 10);
     v.warmUpRounds = static_cast<int>(tenth);
     const size_t window = std::min(tenth, rounds.size() - tenth);
-    const RoundFigures& warm = rounds[tenth - 1];
-    const RoundFigures& last = rounds.back();
-    v.memoryGrowth = warm.residentMb > 0 ? (last.residentMb - warm.residentMb) / warm.residentMb : 0;
+    // Peaks of each window: the allocator gives pages back and takes them again, so single
+    // readings jump by its trim step while a leak lifts the peak.
+    const double firstResident = PeakResident(rounds, tenth, window);
+    const double lastResident = PeakResident(rounds, rounds.size() - window, window);
+    v.memoryGrowth = firstResident > 0 ? (lastResident - firstResident) / firstResident : 0;
     const double firstP99 = MedianP99(rounds, tenth, window);
     const double lastP99 = MedianP99(rounds, rounds.size() - window, window);
     v.p99Drift = firstP99 > 0 ? (lastP99 - firstP99) / firstP99 : 0;
@@ -57,11 +65,11 @@ SoakVerdict JudgeSoak(const std::vector<RoundFigures>& rounds, const SoakLimits&
 
     char line[320];
     std::snprintf(line, sizeof line,
-                  "soak %s: %d completions in %zu rounds; resident %.1f MB after %d warm-up rounds, "
-                  "%.1f MB at the end (%+.2f %%, limit %.0f %%); frame p99 %.3f ms -> %.3f ms "
+                  "soak %s: %d completions in %zu rounds, %d to warm up; resident peak %.1f MB -> "
+                  "%.1f MB (%+.2f %%, limit %.0f %%); frame p99 %.3f ms -> %.3f ms "
                   "(%+.1f %%, limit %.0f %%)",
-                  v.ok ? "passed" : "failed", passed, rounds.size(), warm.residentMb, v.warmUpRounds,
-                  last.residentMb, v.memoryGrowth * 100, limits.maxMemoryGrowth * 100, firstP99,
+                  v.ok ? "passed" : "failed", passed, rounds.size(), v.warmUpRounds, firstResident,
+                  lastResident, v.memoryGrowth * 100, limits.maxMemoryGrowth * 100, firstP99,
                   lastP99, v.p99Drift * 100, limits.maxP99Drift * 100);
     v.summary = line + failed;
     return v;

@@ -36,13 +36,13 @@ struct SoakLimits {
 
 struct SoakVerdict {
     bool ok = false;
-    double memoryGrowth = 0;  // last round against the end of warm-up
-    double p99Drift = 0;      // last window's median round p99 against the first window's
+    double memoryGrowth = 0;  // the last window's peak resident memory against the first's
+    double p99Drift = 0;      // the last window's median round p99 against the first's
     int warmUpRounds = 0;
     std::string summary;      // one line with the figures and, when not ok, what failed
 };
 
-// A tenth of the rounds (at least one) warm up; the first and the last tenth after it are the
+// A tenth of the rounds (at least one) warms up; the first and the last tenth after it are the
 // windows compared. Needs at least three rounds; any failed level fails the soak.
 SoakVerdict JudgeSoak(const std::vector<RoundFigures>& rounds, const SoakLimits& limits = {});
 

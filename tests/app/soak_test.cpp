@@ -35,6 +35,11 @@ TEST(Soak, JudgesMemoryGrowthFrameTimeDriftAndFailedLevels) {
         {"steady", [](std::vector<RoundFigures>&) {}, true, ""},
         {"memory within 1 %", [](auto& r) { r.back().residentMb = 100.9; }, true, ""},
         {"memory past 1 %", [](auto& r) { r.back().residentMb = 101.5; }, false, "memory grew"},
+        {"pages given back and taken again are no growth",
+         [](auto& r) {
+             for (size_t i = 2; i < r.size(); i += 2) r[i].residentMb = 102;
+         },
+         true, ""},
         {"one slow round is not a drift", [](auto& r) { r[19].p99Ms = 3; }, true, ""},
         {"the tail slowed", [](auto& r) { r[18].p99Ms = r[19].p99Ms = 1.2; }, false, "p99 drifted"},
         {"a level failed", [](auto& r) { r[7].passed = 4; }, false, "1 levels failed"},
