@@ -116,6 +116,20 @@ TEST_F(BrushTest, AFastMoveIsSweptWithoutGaps) {
     EXPECT_EQ(AlphaAt(floor, 0.1f, 0.8f), 255) << "well off the stroke";
 }
 
+TEST_F(BrushTest, TheFrameSaysHowManyTexelsItsStrokesChanged) {
+    PaintableLayer& floor = Square("Floor");
+    EXPECT_EQ(TexelsPaintedLastFrame(engine), 0u) << "before any paint phase";
+    Sponge({0.3f, 0, 0.3f}, 0.04f);
+    Frames(1);
+    const uint64_t first = TexelsPaintedLastFrame(engine);
+    EXPECT_GT(first, 0u);
+    uint64_t wiped = 0;
+    for (Rgba8 t : floor.layer()->texture().texels()) wiped += ChannelOf(t, Channel::Alpha) < 255;
+    EXPECT_EQ(wiped, first) << "the wiped spot is what the frame changed";
+    Frames(1);
+    EXPECT_EQ(TexelsPaintedLastFrame(engine), 0u) << "standing still on clean texels changes none";
+}
+
 TEST_F(BrushTest, ABrushShownAgainStartsWhereItIsInsteadOfSmearing) {
     PaintableLayer& floor = Square("Floor");
     SphereBrush& sponge = Sponge({0.1f, 0, 0.5f}, 0.04f);

@@ -309,6 +309,9 @@ private:
     int lastHits_ = 0;
 };
 
+// Texels whose value the brushes changed in the last paint phase (0 before the first).
+uint64_t TexelsPaintedLastFrame(Engine& engine);
+
 // Adds PaintableLayer, CoverageCounter, SphereBrush, RayBrush and ParticleHitBrush.
 void RegisterPaintTypes(TypeRegistry& registry);
 

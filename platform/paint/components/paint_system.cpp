@@ -35,6 +35,7 @@ StrokeResult PaintFrame::Stroke(const PaintBrush& brush, const Brush& settings, 
         total.touched += r.touched;
         total.changed += r.changed;
     }
+    texelsChanged_ += total.changed;
     return total;
 }
 
@@ -47,17 +48,17 @@ void PaintSystem::Run() {
     Prune(brushes_);
     Prune(counters_);
 
-    std::vector<PaintTarget> targets;
+    targets_.clear();
     for (const Ref<PaintableLayer>& ref : layers_) {
         PaintableLayer* layer = ref.get();
         if (layer->layer() == nullptr && layer->isActiveAndEnabled()) layer->TryBuild();
         if (PaintLayer* data = layer->layer()) data->SetEnabled(layer->paintEnabled);
         if (!layer->paintable()) continue;
         const Mat4 toWorld = layer->transform().localToWorld();
-        targets.push_back({layer, toWorld, TransformBounds(layer->localBounds(), toWorld)});
+        targets_.push_back({layer, toWorld, TransformBounds(layer->localBounds(), toWorld)});
     }
 
-    PaintFrame frame(engine_.time.deltaTime, std::move(targets));
+    PaintFrame frame(engine_.time.deltaTime, targets_);
     for (const Ref<PaintBrush>& ref : brushes_) {
         if (PaintBrush* brush = ref.get())
             engine_.Guard(*brush, "Paint", [&] { brush->Run(frame); });
@@ -65,11 +66,17 @@ void PaintSystem::Run() {
     for (const Ref<CoverageCounterComponent>& ref : counters_) {
         if (CoverageCounterComponent* counter = ref.get()) counter->Count();
     }
+    texelsChangedLastFrame_ = frame.texelsChanged();
 }
 
 }  // namespace sudsy::paint_internal
 
 namespace sudsy {
+
+uint64_t TexelsPaintedLastFrame(Engine& engine) {
+    auto* system = engine.FindService<paint_internal::PaintSystem>();
+    return system != nullptr ? system->texelsChangedLastFrame() : 0;
+}
 
 void RegisterPaintTypes(TypeRegistry& registry) {
     registry.Add(PaintableLayer::Type());

@@ -17,17 +17,20 @@ struct PaintTarget {
 
 class PaintFrame {
 public:
-    PaintFrame(float deltaTime, std::vector<PaintTarget> targets)
-        : deltaTime_(deltaTime), targets_(std::move(targets)) {}
+    PaintFrame(float deltaTime, const std::vector<PaintTarget>& targets)
+        : deltaTime_(deltaTime), targets_(targets) {}
 
     float deltaTime() const { return deltaTime_; }
     // Paints the capsule from `from` to `to` on every target the brush may paint and reaches.
     StrokeResult Stroke(const PaintBrush& brush, const Brush& settings, Vec3 from, Vec3 to,
                         float amount) const;
+    // Texels changed by every stroke of this frame so far.
+    uint64_t texelsChanged() const { return texelsChanged_; }
 
 private:
     float deltaTime_;
-    std::vector<PaintTarget> targets_;
+    const std::vector<PaintTarget>& targets_;
+    mutable uint64_t texelsChanged_ = 0;
 };
 
 // Keeps the layers, brushes and counters of one engine, in the order they woke, and runs them in
@@ -43,12 +46,15 @@ public:
     void Add(CoverageCounterComponent& counter) { counters_.emplace_back(&counter); }
 
     void Run();
+    uint64_t texelsChangedLastFrame() const { return texelsChangedLastFrame_; }
 
 private:
     Engine& engine_;
     std::vector<Ref<PaintableLayer>> layers_;
     std::vector<Ref<PaintBrush>> brushes_;
     std::vector<Ref<CoverageCounterComponent>> counters_;
+    std::vector<PaintTarget> targets_;  // kept between frames so painting allocates nothing
+    uint64_t texelsChangedLastFrame_ = 0;
 };
 
 }  // namespace sudsy::paint_internal
