@@ -168,26 +168,38 @@ void Engine::ForEachLiveComponent(F&& f) {
 
 void Engine::RunPhase(Phase phase) {
     // Handlers may add or remove handlers: run a snapshot.
-    std::vector<PhaseHandler> run;
+    if (static_cast<int>(phaseSnapshots_.size()) <= phaseDepth_) phaseSnapshots_.emplace_back();
+    // By index: a nested phase may grow the outer list of lists.
+    const int depth = phaseDepth_++;
+    phaseSnapshots_[depth].clear();
     for (const auto& h : handlers_)
-        if (h.phase == phase) run.push_back(h.fn);
-    for (auto& fn : run) fn();
+        if (h->phase == phase) phaseSnapshots_[depth].push_back(h);
+    struct Leave {
+        Engine& e;
+        int depth;
+        ~Leave() {
+            e.phaseSnapshots_[depth].clear();  // let removed handlers go now
+            --e.phaseDepth_;
+        }
+    } leave{*this, depth};
+    for (size_t i = 0; i < phaseSnapshots_[depth].size(); ++i) {
+        const std::shared_ptr<const HandlerRecord> h = phaseSnapshots_[depth][i];
+        h->fn();
+    }
 }
 
 int Engine::AddPhaseHandler(Phase phase, int order, PhaseHandler handler) {
     const int id = nextHandlerId_++;
-    HandlerRecord rec{id, phase, order, std::move(handler)};
+    auto rec = std::make_shared<const HandlerRecord>(HandlerRecord{id, phase, order, std::move(handler)});
     auto at = std::upper_bound(handlers_.begin(), handlers_.end(), rec,
-                               [](const HandlerRecord& a, const HandlerRecord& b) {
-                                   return a.order < b.order;
-                               });
+                               [](const auto& a, const auto& b) { return a->order < b->order; });
     handlers_.insert(at, std::move(rec));
     return id;
 }
 
 void Engine::RemovePhaseHandler(int id) {
     handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
-                                   [id](const HandlerRecord& h) { return h.id == id; }),
+                                   [id](const auto& h) { return h->id == id; }),
                     handlers_.end());
 }
 

@@ -212,7 +212,11 @@ private:
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
     uint64_t nextSequenceId_ = 1;
-    std::vector<HandlerRecord> handlers_;
+    // Shared so a phase's snapshot keeps a handler alive that removes itself while it runs.
+    std::vector<std::shared_ptr<const HandlerRecord>> handlers_;
+    // One snapshot list per nesting depth of RunPhase, kept so a frame allocates nothing.
+    std::vector<std::vector<std::shared_ptr<const HandlerRecord>>> phaseSnapshots_;
+    int phaseDepth_ = 0;
     std::vector<PhaseHandler> unloadHandlers_;
     int nextHandlerId_ = 1;
     std::set<std::string> reported_;

@@ -181,6 +181,14 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // The first live component of type T that `pred` accepts; allocates nothing (hot paths).
+    template <class T, class Pred>
+    T* FindComponent(Pred&& pred) const {
+        for (const auto& c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && pred(*t)) return t;
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;

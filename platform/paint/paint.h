@@ -164,6 +164,7 @@ int ThresholdByte(float threshold);
 
 namespace paint_internal {
 struct SurfaceTable;
+struct RunRange;
 // Counts kept for one threshold byte.
 struct CountSlot {
     int threshold = 128;
@@ -223,6 +224,7 @@ private:
     std::unique_ptr<paint_internal::SurfaceTable> table_;  // first: it validates the settings
     PaintTexture texture_;
     std::vector<paint_internal::CountSlot> slots_;
+    std::vector<paint_internal::RunRange> strokeRanges_;  // Stroke's scratch: painting allocates nothing
     bool enabled_ = true;
 };
 

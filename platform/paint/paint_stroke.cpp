@@ -11,6 +11,7 @@ namespace sudsy {
 namespace {
 
 using paint_internal::CountSlot;
+using paint_internal::RunRange;
 using paint_internal::SurfaceTable;
 
 // The per-texel helpers must inline into the loop: a call per group costs more than they do.
@@ -54,11 +55,6 @@ struct StrokeShape {
     float amount255 = 0;  // amount in channel steps
     BV target{};          // the goal texel in every lane
     BV channels{};        // 0xFF on the bytes the brush moves
-};
-
-// The runs of a cell within reach.
-struct RunRange {
-    uint32_t begin, end;
 };
 
 // Thresholds whose counts a stroke keeps (0 and 256 hold for all values or none and never move).
@@ -348,7 +344,8 @@ StrokeResult PaintLayer::Stroke(const Mat4& objectToWorld, const Brush& brush, V
         counted.threshold[counted.n] = BV{} + static_cast<uint8_t>(slots_[i].threshold);
         ++counted.n;
     }
-    std::vector<RunRange> ranges;
+    std::vector<RunRange>& ranges = strokeRanges_;
+    ranges.clear();
     for (int z = first[2]; z <= last[2]; ++z) {
         for (int y = first[1]; y <= last[1]; ++y) {
             // A row of cells is one range of runs.

@@ -27,6 +27,11 @@ struct Run {
     uint32_t triangle() const { return packed >> 8; }
 };
 
+// The runs of a row of cells within a stroke's reach: [begin, end) into SurfaceTable::runs.
+struct RunRange {
+    uint32_t begin, end;
+};
+
 // A run of surface texels along one texture row, in texture order.
 struct Span {
     uint32_t start;  // texture index of the first texel

@@ -11,13 +11,8 @@ namespace sudsy::physics_detail {
 namespace {
 // Every hit Bullet finds along the segment; filtering happens afterwards, per collider.
 struct AllHits : btCollisionWorld::RayResultCallback {
-    struct Candidate {
-        const btCollisionObject* object;
-        int child;
-        float fraction;
-        Vec3 normal;
-    };
-    std::vector<Candidate> hits;
+    explicit AllHits(std::vector<World::RayCandidate>& into) : hits(into) { hits.clear(); }
+    std::vector<World::RayCandidate>& hits;
 
     // Our filter groups keep static colliders from pairing; rays see every group.
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
@@ -53,11 +48,11 @@ bool ClipToBox(Vec3 origin, Vec3 dir, Vec3 lo, Vec3 hi, float& length) {
 }
 }  // namespace
 
-std::vector<RaycastHit> World::CastRay(Vec3 origin, Vec3 direction, float maxDistance,
-                                       uint32_t layerMask, QueryTriggers triggers, bool all) {
-    std::vector<RaycastHit> out;
+void World::CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                    QueryTriggers triggers, bool all, std::vector<RaycastHit>& out) {
+    out.clear();
     const float len2 = glm::dot(direction, direction);
-    if (!(len2 > 0) || !(maxDistance > 0) || !std::isfinite(len2)) return out;
+    if (!(len2 > 0) || !(maxDistance > 0) || !std::isfinite(len2)) return;
     // Many rays a frame (particles) must not each rebuild the world: sync only when the scene
     // changed since the last sync. NOTE: a collider's size or trigger flag changed by code with
     // nothing else moving is seen at the next step, not by a query before it.
@@ -71,17 +66,18 @@ std::vector<RaycastHit> World::CastRay(Vec3 origin, Vec3 direction, float maxDis
     broadphase_->getBroadphaseAabb(lo, hi);
     float length = maxDistance;
     if (!std::isfinite(length)) length = 1e7f;
-    if (!ClipToBox(origin, dir, FromBt(lo) - Vec3(1), FromBt(hi) + Vec3(1), length)) return out;
-    if (length <= 0) return out;
+    if (!ClipToBox(origin, dir, FromBt(lo) - Vec3(1), FromBt(hi) + Vec3(1), length)) return;
+    if (length <= 0) return;
 
-    AllHits cb;
+    AllHits cb(rayCandidates_);
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     world_->rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
 
     const bool hitTriggers = triggers == QueryTriggers::Collide ||
                              (triggers == QueryTriggers::UseGlobal && queriesHitTriggers);
-    std::vector<std::pair<uint64_t, RaycastHit>> found;
+    std::vector<std::pair<uint64_t, RaycastHit>>& found = rayFound_;
+    found.clear();
     for (const auto& h : cb.hits) {
         ColliderSlot* c = Resolve(h.object, h.child);
         if (c == nullptr || !c->active) continue;
@@ -107,7 +103,9 @@ std::vector<RaycastHit> World::CastRay(Vec3 origin, Vec3 direction, float maxDis
         else if (hit.distance < same->second.distance)
             same->second = hit;
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) {
+    // One entry per collider, so distance then sequence is a total order; a plain sort (unlike
+    // a stable one) needs no buffer.
+    std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) {
         return x.second.distance != y.second.distance ? x.second.distance < y.second.distance
                                                       : x.first < y.first;
     });
@@ -115,7 +113,6 @@ std::vector<RaycastHit> World::CastRay(Vec3 origin, Vec3 direction, float maxDis
         out.push_back(f.second);
         if (!all) break;
     }
-    return out;
 }
 
 }  // namespace sudsy::physics_detail
@@ -126,9 +123,11 @@ using physics_detail::CurrentWorld;
 
 std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                            uint32_t layerMask, QueryTriggers triggers) {
-    auto hits = CurrentWorld().CastRay(origin, direction, maxDistance, layerMask, triggers, false);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    // One scratch list for the nearest-hit queries, kept between calls.
+    static thread_local std::vector<RaycastHit> nearest;
+    CurrentWorld().CastRay(origin, direction, maxDistance, layerMask, triggers, false, nearest);
+    if (nearest.empty()) return std::nullopt;
+    return nearest.front();
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
@@ -138,7 +137,14 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, ui
 
 std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                             uint32_t layerMask, QueryTriggers triggers) {
-    return CurrentWorld().CastRay(origin, direction, maxDistance, layerMask, triggers, true);
+    std::vector<RaycastHit> hits;
+    RaycastAll(origin, direction, hits, maxDistance, layerMask, triggers);
+    return hits;
+}
+
+void Physics::RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits,
+                         float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+    CurrentWorld().CastRay(origin, direction, maxDistance, layerMask, triggers, true, hits);
 }
 
 Vec3 Physics::gravity() {

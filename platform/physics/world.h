@@ -102,8 +102,18 @@ public:
     void Sync(bool forStep);
     void Step(float dt);
 
-    std::vector<RaycastHit> CastRay(Vec3 origin, Vec3 direction, float maxDistance,
-                                    uint32_t layerMask, QueryTriggers triggers, bool all);
+    // Fills `out` with the hits nearest first (only the nearest unless `all`); reuses its own
+    // scratch, so a query allocates nothing once the buffers have grown.
+    void CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                 QueryTriggers triggers, bool all, std::vector<RaycastHit>& out);
+
+    // What Bullet reports along a ray before filtering.
+    struct RayCandidate {
+        const btCollisionObject* object;
+        int child;
+        float fraction;
+        Vec3 normal;
+    };
 
     Rigidbody* BodyOf(const ColliderSlot& slot) const;
     btRigidBody* SimulatedBody(const Rigidbody& body) const;
@@ -111,6 +121,8 @@ public:
     bool queriesHitTriggers = true;
 
 private:
+    std::vector<RayCandidate> rayCandidates_;
+    std::vector<std::pair<uint64_t, RaycastHit>> rayFound_;  // by collider sequence number
     void SyncBody(BodySlot& b, bool forStep);
     void SyncCollider(ColliderSlot& c, std::vector<BuiltShape>& retired);
     void SyncOwnObject(ColliderSlot& c);

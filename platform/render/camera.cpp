@@ -32,8 +32,7 @@ Camera* Camera::main() {
     if (!Engine::HasCurrent()) return nullptr;
     for (const auto& o : Engine::Current().objects()) {
         if (!o->alive() || o->tag != "MainCamera" || !o->activeInHierarchy()) continue;
-        for (Camera* c : o->GetComponents<Camera>())
-            if (c->enabled()) return c;
+        if (Camera* c = o->FindComponent<Camera>([](const Camera& k) { return k.enabled(); })) return c;
     }
     return nullptr;
 }

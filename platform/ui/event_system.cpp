@@ -1,4 +1,6 @@
 // The event system: what the pointer is over, presses, releases, clicks and the selection.
+#include <algorithm>
+
 #include "platform/core/trace.h"
 #include "platform/ui/ui_layout.h"
 
@@ -11,41 +13,25 @@ namespace {
 // Runs before the pointer-on-collider events of the same phase.
 constexpr int kPointerPhaseOrder = -10;
 
-struct Hit {
-    Object* object;
-    UiNode node;
-};
-
-// Every element that can take the pointer, back to front.
-std::vector<Hit> PointerElements(Engine& engine) {
-    std::vector<Hit> out;
-    ui_detail::ForEachNode(engine, [&](const UiNode& n) {
-        for (const Graphic* g : n.object->GetComponents<Graphic>()) {
-            if (ui_detail::TakesPointer(*g)) {
-                out.push_back({n.object, n});
-                break;
-            }
-        }
-    });
-    return out;
+bool TakesThePointer(const Object& o) {
+    return o.FindComponent<Graphic>([](const Graphic& g) { return ui_detail::TakesPointer(g); }) !=
+           nullptr;
 }
 
-Object* Front(const std::vector<Hit>& elements, Vec2 p) {
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (ui_detail::Covers(it->node, p)) return it->object;
-    return nullptr;
+// Every element under the screen point that can take the pointer, back to front.
+template <class F>
+void ForEachElementAt(Engine& engine, std::vector<const Canvas*>& canvases, Vec2 p, F&& visit) {
+    ui_detail::ForEachNode(engine, canvases, [&](const UiNode& n) {
+        if (ui_detail::Covers(n, p) && TakesThePointer(*n.object)) visit(*n.object);
+    });
 }
 
 Button* EnabledButton(Object& o) {
-    for (Button* b : o.GetComponents<Button>())
-        if (b->enabled()) return b;
-    return nullptr;
+    return o.FindComponent<Button>([](const Button& b) { return b.enabled(); });
 }
 
 EventTrigger* EnabledTrigger(Object& o) {
-    for (EventTrigger* t : o.GetComponents<EventTrigger>())
-        if (t->enabled()) return t;
-    return nullptr;
+    return o.FindComponent<EventTrigger>([](const EventTrigger& t) { return t.enabled(); });
 }
 
 // From the graphic up: the first object that handles the pointer.
@@ -84,14 +70,15 @@ EventSystem& EventSystem::Current() {
 }
 
 Object* EventSystem::RaycastUi(Vec2 screenPoint) {
-    return Front(PointerElements(engine_), screenPoint);
+    Object* front = nullptr;
+    ForEachElementAt(engine_, canvases_, screenPoint, [&](Object& o) { front = &o; });
+    return front;
 }
 
 std::vector<Object*> EventSystem::RaycastAll(Vec2 screenPoint) {
-    const auto elements = PointerElements(engine_);
     std::vector<Object*> out;
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (ui_detail::Covers(it->node, screenPoint)) out.push_back(it->object);
+    ForEachElementAt(engine_, canvases_, screenPoint, [&](Object& o) { out.push_back(&o); });
+    std::reverse(out.begin(), out.end());  // front first
     return out;
 }
 
@@ -111,7 +98,7 @@ bool EventSystem::IsPointerOverGameObject() {
 
 void EventSystem::Process() {
     const Input& in = Input::Current();
-    Object* over = Front(PointerElements(engine_), in.mousePosition());
+    Object* over = RaycastUi(in.mousePosition());
     overUi_ = over != nullptr;
     overFrame_ = engine_.time.frameCount;
     Object* target = Handler(over);

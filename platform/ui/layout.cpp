@@ -39,8 +39,7 @@ Vec2 Canvas::Size() const {
 
 bool Canvas::IsRoot() const {
     for (const Transform* t = transform().parent(); t != nullptr; t = t->parent())
-        for (const Canvas* c : t->object().GetComponents<Canvas>())
-            if (c->enabled()) return false;
+        if (t->object().FindComponent<Canvas>([](const Canvas& c) { return c.enabled(); })) return false;
     return true;
 }
 
@@ -207,11 +206,22 @@ std::optional<UiNode> NodeOf(Object& object) {
 
 std::vector<const Canvas*> RootCanvases(Engine& engine) {
     std::vector<const Canvas*> out;
-    for (const Canvas* c : engine.FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->IsRoot()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    RootCanvases(engine, out);
     return out;
+}
+
+void RootCanvases(Engine& engine, std::vector<const Canvas*>& out) {
+    out.clear();
+    for (const auto& o : engine.objects()) {
+        if (!o->alive() || !o->activeInHierarchy()) continue;
+        const Canvas* c = o->FindComponent<Canvas>([](const Canvas& k) { return k.enabled() && k.IsRoot(); });
+        if (c != nullptr) out.push_back(c);
+    }
+    // By sort order, equal ones in creation order; an insertion sort of a few canvases needs no
+    // buffer, unlike a stable sort.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 Vec2 ToScreen(const Mat4& m, Vec2 local) {

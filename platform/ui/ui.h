@@ -329,6 +329,7 @@ public:
 private:
     Engine& engine_;
     int phaseHandler_ = 0;
+    std::vector<const Canvas*> canvases_;  // the walk's scratch, kept from frame to frame
     Ref<Object> selected_;
     Ref<Object> pressed_;
     bool overUi_ = false;

@@ -33,6 +33,8 @@ std::optional<UiNode> NodeOf(Object& object);
 
 // Enabled root canvases on active objects, back to front.
 std::vector<const Canvas*> RootCanvases(Engine& engine);
+// The same into `out`, for callers that keep the list from frame to frame.
+void RootCanvases(Engine& engine, std::vector<const Canvas*>& out);
 
 // Visits every active element of every canvas, back to front, laying each out on the way.
 template <class F>
@@ -45,13 +47,20 @@ void ForEachNodeBelow(const UiNode& node, F& visit) {
         ForEachNodeBelow(n, visit);
     }
 }
+// `canvases` is scratch for the root canvases, kept by a caller that walks every frame.
 template <class F>
-void ForEachNode(Engine& engine, F&& visit) {
-    for (const Canvas* c : RootCanvases(engine)) {
+void ForEachNode(Engine& engine, std::vector<const Canvas*>& canvases, F&& visit) {
+    RootCanvases(engine, canvases);
+    for (const Canvas* c : canvases) {
         const UiNode root = CanvasNode(*c);
         visit(root);
         ForEachNodeBelow(root, visit);
     }
+}
+template <class F>
+void ForEachNode(Engine& engine, F&& visit) {
+    std::vector<const Canvas*> canvases;
+    ForEachNode(engine, canvases, visit);
 }
 
 // The screen points of a local point and of the rectangle's corners (bottom left, bottom right,

@@ -269,6 +269,7 @@ private:
         const Object* object = nullptr;
     };
     paint_internal::Fresh<Hit> hit_;
+    paint_internal::Fresh<std::vector<RaycastHit>> rayHits_;  // kept: painting allocates nothing
 };
 
 // Paints a sphere at each collision point of a particle system's particles (water guns,
