@@ -176,7 +176,8 @@ void Input::ApplyTouchEvents() {
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
     });
-    std::vector<Vec2> before;
+    std::vector<Vec2>& before = touchesBefore_;
+    before.clear();
     for (Touch& t : touches_) {
         before.push_back(t.position);
         t.phase = TouchPhase::Stationary;

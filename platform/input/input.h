@@ -129,6 +129,7 @@ private:
     Vec2 position_{0};
     Vec2 delta_{0};
     std::vector<Touch> touches_;
+    std::vector<Vec2> touchesBefore_;  // ApplyTouchEvents' scratch, kept from frame to frame
     std::set<Key> keysHeld_;
     std::set<Key> keysSeen_;  // held after the frame's events, or pressed among them
 
