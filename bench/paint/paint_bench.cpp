@@ -1,5 +1,5 @@
-// Painting costs, each measured beside the plain memory operation it is judged against; a summary
-// of the ratios is printed after the run.
+// Painting costs, each measured beside the plain memory operation it is judged against (bench/run
+// prints the ratios).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -215,67 +215,7 @@ BENCHMARK(BM_Memchr)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildSphereLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildSphereLayerGrime)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time (in its own unit, all microseconds or milliseconds above) and counters.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const double toMicros = run.time_unit == benchmark::kMillisecond ? 1000 : 1;
-            times[run.benchmark_name()] = run.GetAdjustedRealTime() * toMicros;
-            for (const auto& [name, counter] : run.counters) {
-                counters[run.benchmark_name() + "." + name] = counter.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;  // microseconds per iteration
-    std::map<std::string, double> counters;
-};
-
-void PrintSummary(SummaryReporter& r) {
-    auto has = [&](const char* a, const char* b) { return r.times.count(a) && r.times.count(b); };
-    std::printf("\nPaint summary (ratios of times measured in this run):\n");
-    // Per touched texel on both sides, so strokes and writes may touch different counts.
-    auto perTexel = [&](const std::string& name) {
-        return r.times[name] / r.counters[name + ".touched/stroke"];
-    };
-    for (const char* shape : {"Square", "Sphere"}) {
-        const std::string stroke = std::string("BM_Stroke") + shape;
-        const std::string write = std::string("BM_PlainWrite") + shape;
-        if (!has(stroke.c_str(), write.c_str())) continue;
-        std::printf(
-            "  stroke per touched texel vs plain write, %s: %.2fx (%.2f vs %.2f ns; goal "
-            "<= 4x)\n",
-            shape, perTexel(stroke) / perTexel(write), perTexel(stroke) * 1000,
-            perTexel(write) * 1000);
-    }
-    if (has("BM_FullRecount", "BM_CounterFrame")) {
-        std::printf("  counter frame vs naive recount each frame: %.0fx cheaper (goal >= 1000x)\n",
-                    r.times["BM_FullRecount"] / r.times["BM_CounterFrame"]);
-    }
-    if (has("BM_FullRecount", "BM_Memchr")) {
-        std::printf("  full recount vs memchr over the same bytes: %.2fx (goal <= 2x)\n",
-                    r.times["BM_FullRecount"] / r.times["BM_Memchr"]);
-    }
-    if (r.times.count("BM_BuildSphereLayer")) {
-        std::printf("  build 1024 x 1024 on %.0f triangles: %.1f ms (goal < 50 ms)\n",
-                    r.counters["BM_BuildSphereLayer.triangles"],
-                    r.times["BM_BuildSphereLayer"] / 1000);
-        std::printf("  memory per surface texel, texture included: %.2f bytes (goal <= 12)\n",
-                    r.counters["BM_BuildSphereLayer.bytes/texel"]);
-    }
-}
-
 }  // namespace
 }  // namespace sudsy
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    sudsy::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    sudsy::PrintSummary(reporter);
-    return 0;
-}
+BENCHMARK_MAIN();
