@@ -29,9 +29,11 @@ bool ClickIfShown(Game& game, const std::string& name) {
 // Watches the trace for hand-offs while alive.
 struct HandoffWatch {
     explicit HandoffWatch(std::function<void()> onFirst) {
-        id = trace::AddListener([this, onFirst](const nlohmann::json& e) {
-            if (e["event"] == "handoff" && ++count == 1 && onFirst) onFirst();
-        });
+        id = trace::AddListener(
+            [this, onFirst](const nlohmann::json&) {
+                if (++count == 1 && onFirst) onFirst();
+            },
+            [](std::string_view event) { return event == "handoff"; });
     }
     ~HandoffWatch() { trace::RemoveListener(id); }
     int id;

@@ -136,11 +136,12 @@ void AudioSource::SetPlayOnAwake(bool on) {
 }
 
 void AudioSource::TracePlay() {
-    trace::Emit("audio", {{"name", name()},
-                          {"clip", clip_ ? clip_->name : ""},
-                          {"action", "play"},
-                          {"volume", TraceNumber(voice_->volume())},
-                          {"pitch", TraceNumber(voice_->pitch())}});
+    if (trace::Wanted("audio"))
+        trace::Emit("audio", {{"name", name()},
+                              {"clip", clip_ ? clip_->name : ""},
+                              {"action", "play"},
+                              {"volume", TraceNumber(voice_->volume())},
+                              {"pitch", TraceNumber(voice_->pitch())}});
 }
 
 void AudioSource::Play() {
@@ -152,7 +153,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     const bool was = voice_->IsPlaying();
     voice_->Stop();
-    if (was) trace::Emit("audio", {{"name", name()}, {"action", "stop"}});
+    if (was && trace::Wanted("audio")) trace::Emit("audio", {{"name", name()}, {"action", "stop"}});
 }
 
 void AudioSource::OnEnable() {
@@ -164,7 +165,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() {
     const bool was = voice_->IsPlaying();
     voice_->SetEnabled(false);
-    if (was) trace::Emit("audio", {{"name", name()}, {"action", "stop"}});
+    if (was && trace::Wanted("audio")) trace::Emit("audio", {{"name", name()}, {"action", "stop"}});
 }
 
 void RegisterAudioTypes(TypeRegistry& registry) {

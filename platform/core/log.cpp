@@ -16,7 +16,7 @@ void SetLogToStderr(bool on) { g_toStderr = on; }
 void Log(std::string_view text) {
     if (g_toStderr) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     for (LogCapture* c = g_capture; c != nullptr; c = c->previous_) c->lines_.emplace_back(text);
-    trace::Emit("log", {{"text", std::string(text)}});
+    if (trace::Wanted("log")) trace::Emit("log", {{"text", std::string(text)}});
 }
 
 LogCapture::LogCapture() : previous_(g_capture) { g_capture = this; }

@@ -8,7 +8,11 @@ namespace sudsy::trace {
 namespace {
 std::function<Stamp()> g_clock;
 std::FILE* g_file = nullptr;
-std::map<int, Listener> g_listeners;
+struct Entry {
+    Listener listener;
+    Interest wants;
+};
+std::map<int, Entry> g_listeners;
 int g_nextId = 1;
 }  // namespace
 
@@ -26,8 +30,15 @@ void Close() {
     g_file = nullptr;
 }
 
+bool Wanted(std::string_view event) {
+    if (g_file != nullptr) return true;
+    for (const auto& [id, entry] : g_listeners)
+        if (!entry.wants || entry.wants(event)) return true;
+    return false;
+}
+
 void Emit(const std::string& event, nlohmann::json fields) {
-    if (g_file == nullptr && g_listeners.empty()) return;
+    if (!Wanted(event)) return;
     const Stamp s = g_clock ? g_clock() : Stamp{};
     nlohmann::json e = {{"frame", s.frame}, {"time", s.time}, {"scene_time", s.sceneTime},
                         {"event", event}};
@@ -39,12 +50,13 @@ void Emit(const std::string& event, nlohmann::json fields) {
     }
     // A listener may add or remove listeners; iterate over a snapshot.
     const auto snapshot = g_listeners;
-    for (const auto& [id, l] : snapshot) l(e);
+    for (const auto& [id, entry] : snapshot)
+        if (!entry.wants || entry.wants(event)) entry.listener(e);
 }
 
-int AddListener(Listener listener) {
+int AddListener(Listener listener, Interest wants) {
     const int id = g_nextId++;
-    g_listeners[id] = std::move(listener);
+    g_listeners[id] = {std::move(listener), std::move(wants)};
     return id;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sudsy::trace {
@@ -21,13 +22,19 @@ void SetClock(std::function<Stamp()> clock);
 bool OpenFile(const std::string& path);
 void Close();
 
-// Emits {"frame", "time", "scene_time", "event", ...fields}.
+// Emits {"frame", "time", "scene_time", "event", ...fields} to the file and the listeners that
+// want it.
 void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());
 
-// Listeners see each event as it is emitted (bots and tests read the trace this way).
+// Listeners see each event they want as it is emitted (bots and tests read the trace this way).
 using Listener = std::function<void(const nlohmann::json&)>;
-int AddListener(Listener listener);
+using Interest = std::function<bool(std::string_view event)>;  // none: every event
+int AddListener(Listener listener, Interest wants = {});
 void RemoveListener(int id);
+
+// Whether an event of this name reaches the file or a listener. Code that emits every frame asks
+// first, so that building the fields costs nothing when nobody reads them.
+bool Wanted(std::string_view event);
 
 // Collects events while alive.
 class Recorder {

@@ -63,16 +63,18 @@ void Haptics::SetCurrent(Haptics* haptics) {
 }
 
 void Haptics::Play(Pattern pattern) {
-    trace::Emit("haptic", {{"request", "pattern"}, {"pattern", ToString(pattern)}});
+    if (trace::Wanted("haptic"))
+        trace::Emit("haptic", {{"request", "pattern"}, {"pattern", ToString(pattern)}});
     if (device_ != nullptr) device_->PlayPattern(pattern);
 }
 
 void Haptics::Transient(float intensity, float sharpness) {
     if (!Unit("transient", "intensity", intensity) || !Unit("transient", "sharpness", sharpness))
         return;
-    trace::Emit(
-        "haptic",
-        {{"request", "transient"}, {"intensity", Num(intensity)}, {"sharpness", Num(sharpness)}});
+    if (trace::Wanted("haptic"))
+        trace::Emit("haptic", {{"request", "transient"},
+                               {"intensity", Num(intensity)},
+                               {"sharpness", Num(sharpness)}});
     if (device_ != nullptr) device_->PlayTransient(intensity, sharpness);
 }
 
@@ -84,18 +86,19 @@ void Haptics::Continuous(float intensity, float sharpness, float seconds) {
             " is not a positive number of seconds");
         return;
     }
-    trace::Emit("haptic", {{"request", "continuous"},
-                           {"intensity", Num(intensity)},
-                           {"sharpness", Num(sharpness)},
-                           {"duration", Num(seconds)},
-                           {"replaced", continuous_.has_value()}});
+    if (trace::Wanted("haptic"))
+        trace::Emit("haptic", {{"request", "continuous"},
+                               {"intensity", Num(intensity)},
+                               {"sharpness", Num(sharpness)},
+                               {"duration", Num(seconds)},
+                               {"replaced", continuous_.has_value()}});
     continuous_ = Running{seconds, 0, false};
     if (device_ != nullptr) device_->StartContinuous(intensity, sharpness, seconds);
 }
 
 void Haptics::StopContinuous() {
     const bool running = continuous_.has_value();
-    trace::Emit("haptic", {{"request", "stop"}, {"stopped", running}});
+    if (trace::Wanted("haptic")) trace::Emit("haptic", {{"request", "stop"}, {"stopped", running}});
     if (!running) return;
     continuous_.reset();
     if (device_ != nullptr) device_->StopContinuous();
@@ -110,7 +113,8 @@ void Haptics::Update(float unscaledDt) {
     }
     continuous_->elapsed += unscaledDt;
     if (continuous_->elapsed < continuous_->seconds) return;
-    trace::Emit("haptic", {{"request", "end"}, {"after", continuous_->elapsed}});
+    if (trace::Wanted("haptic"))
+        trace::Emit("haptic", {{"request", "end"}, {"after", continuous_->elapsed}});
     continuous_.reset();
     if (device_ != nullptr) device_->StopContinuous();
 }

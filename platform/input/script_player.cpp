@@ -293,11 +293,12 @@ ScriptPlayer::ScriptPlayer(InputScript script, ScriptWorld& world, Input& input)
     State* s = state_.get();
     s->pointer = input.mousePosition();
     s->stack.push_back({&s->data().steps, 0, 0});
-    s->listener = trace::AddListener([s](const nlohmann::json& e) {
-        if (s->step != nullptr && s->step->kind == StepKind::WaitLog &&
-            e.value("event", "") == "log")
-            s->lines.push_back(e.value("text", ""));
-    });
+    // Log lines matter only while a step waits for one.
+    s->listener = trace::AddListener(
+        [s](const nlohmann::json& e) { s->lines.push_back(e.value("text", "")); },
+        [s](std::string_view event) {
+            return event == "log" && s->step != nullptr && s->step->kind == StepKind::WaitLog;
+        });
 }
 
 ScriptPlayer::~ScriptPlayer() {

@@ -216,7 +216,8 @@ void Animator::Enter(int index, float time) {
     time_ = time;
     fresh_ = true;
     ++serial_;
-    trace::Emit("anim", {{"object", name()}, {"state", states[index].name}});
+    if (trace::Wanted("anim"))
+        trace::Emit("anim", {{"object", name()}, {"state", states[index].name}});
 }
 
 void Animator::Awake() {

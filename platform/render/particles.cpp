@@ -200,7 +200,8 @@ void ParticleSystem::PlaySelf() {
     time_ = 0;
     emitCarry_ = 0;
     burstsFired_.assign(bursts.size(), 0);
-    trace::Emit("particles", {{"object", name()}, {"action", "play"}});
+    if (trace::Wanted("particles"))
+        trace::Emit("particles", {{"object", name()}, {"action", "play"}});
 }
 
 void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
