@@ -30,8 +30,12 @@ void PointerEvents::Update() {
 }
 
 void PointerEvents::Send(Object& target, Event event) {
-    // Handlers may add components: walk a copy.
-    const auto components = target.components();
+    // Handlers may add components: walk a copy (a fresh one if a handler sends in turn).
+    std::vector<std::shared_ptr<Component>> nested;
+    std::vector<std::shared_ptr<Component>>& components = sending_ ? nested : receivers_;
+    components.assign(target.components().begin(), target.components().end());
+    const bool outer = !sending_;
+    sending_ = true;
     for (const auto& c : components) {
         if (!c->isActiveAndEnabled()) continue;
         switch (event) {
@@ -45,6 +49,10 @@ void PointerEvents::Send(Object& target, Event event) {
                 engine_.Guard(*c, "OnMouseUp", [&] { c->OnMouseUp(); });
                 break;
         }
+    }
+    if (outer) {
+        sending_ = false;
+        components.clear();  // holds no component past its event
     }
 }
 

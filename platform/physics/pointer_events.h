@@ -19,6 +19,9 @@ private:
 
     Engine& engine_;
     Ref<Object> pressed_;  // the object the current press began on
+    // Send's copy of the target's components, kept so a drag frame allocates nothing.
+    std::vector<std::shared_ptr<Component>> receivers_;
+    bool sending_ = false;
 };
 
 }  // namespace sudsy::physics_detail

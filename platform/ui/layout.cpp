@@ -123,9 +123,8 @@ Vec2 ScreenSize() {
 }
 
 const Canvas* RootCanvasOn(const Object& object) {
-    for (const Canvas* c : object.GetComponents<Canvas>())
-        if (c->enabled()) return c->IsRoot() ? c : nullptr;
-    return nullptr;
+    const Canvas* c = object.FindComponent<Canvas>([](const Canvas& k) { return k.enabled(); });
+    return c != nullptr && c->IsRoot() ? c : nullptr;
 }
 
 const Canvas* RootCanvasAbove(const Object& object) {
