@@ -209,7 +209,8 @@ void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
     playing_ = false;
     finished_ = false;
     if (behavior == ParticleStopBehavior::StopEmittingAndClear) particles_.clear();
-    if (was) trace::Emit("particles", {{"object", name()}, {"action", "stop"}});
+    if (was && trace::Wanted("particles"))
+        trace::Emit("particles", {{"object", name()}, {"action", "stop"}});
 }
 
 Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
