@@ -242,20 +242,22 @@ void ParticleSystem::RemoveCollisionHandler(int id) {
                     handlers_.end());
 }
 
-void ParticleSystem::Report(const std::vector<ParticleCollisionEvent>& hits) {
+void ParticleSystem::Report(Scratch& scratch) {
+    const std::vector<ParticleCollisionEvent>& hits = scratch.hits;
     // Copies: a handler may add or remove handlers, a listener may add components.
-    const auto handlers = handlers_;
+    scratch.handlers.assign(handlers_.begin(), handlers_.end());
     for (const ParticleCollisionEvent& hit : hits)
-        for (const auto& h : handlers) h.fn(hit);
+        for (const auto& h : scratch.handlers) h.fn(hit);
 
-    std::vector<Object*> objects;
+    std::vector<Object*>& objects = scratch.objects;
+    objects.clear();
     for (const ParticleCollisionEvent& hit : hits)
         if (hit.other != nullptr &&
             std::find(objects.begin(), objects.end(), hit.other) == objects.end())
             objects.push_back(hit.other);
-    const auto components = object().components();
+    scratch.components.assign(object().components().begin(), object().components().end());
     for (Object* other : objects) {
-        for (const auto& c : components) {
+        for (const auto& c : scratch.components) {
             auto* listener = dynamic_cast<ParticleHitListener*>(c.get());
             if (listener == nullptr || !c->isActiveAndEnabled() || !other->alive()) continue;
             engine().Guard(*c, "OnParticleCollision",

@@ -174,7 +174,8 @@ private:
     void RunEmission(float dt, const Mat4& localToWorld, const Quat& rotation);
     void Move(float dt, const Mat4& localToWorld, const Quat& rotation,
               std::vector<ParticleCollisionEvent>& hits);
-    void Report(const std::vector<ParticleCollisionEvent>& hits);
+    struct Scratch;
+    void Report(Scratch& scratch);
     int cap() const;
 
     std::vector<Particle> particles_;
@@ -191,6 +192,16 @@ private:
     };
     std::vector<HandlerEntry> handlers_;
     int nextHandlerId_ = 1;
+    // Simulate's lists, kept from frame to frame so collisions allocate nothing once grown; a
+    // simulation started from a handler of this one uses lists of its own.
+    struct Scratch {
+        std::vector<ParticleCollisionEvent> hits;
+        std::vector<HandlerEntry> handlers;
+        std::vector<Object*> objects;
+        std::vector<std::shared_ptr<Component>> components;
+        bool inUse = false;
+    };
+    Scratch scratch_;
 };
 
 // How a particle system looks; optional: a system without one is drawn with its start colour.
