@@ -27,7 +27,7 @@ struct LevelFigures {
     std::string scene;
     FrameTimes times;
     double seconds = 0;
-    double loadMs = 0;  // the frame that loaded it
+    double loadMs = 0;  // the frame that loaded it (the longest, for a scene met more than once)
     long frames = 0;
     long paintFrames = 0;
     uint64_t paintFrameAllocations = 0;  // whole frames that painted
@@ -63,20 +63,24 @@ public:
         for (int id : {frameStart_, paintStart_, paintEnd_}) engine_.RemovePhaseHandler(id);
     }
 
-    // Frames are attributed to the scene at their end, so a scene's first frame holds its load;
-    // the loading scene's visits between levels add up in one entry.
+    // Frames are attributed to the scene at their end, so a scene's first frame holds its load:
+    // that one counts as its load time, not among its frame times. The loading scene's visits
+    // between levels add up in one entry.
     void AfterFrame(double ms) {
         const std::string& scene = engine_.sceneName();
-        if (scene != current_) {
+        const bool loaded = scene != current_;
+        if (loaded) {
             current_ = scene;
             if (Find(scene) == nullptr) {
                 levels.push_back({});
                 levels.back().scene = scene;
-                levels.back().loadMs = ms;
             }
         }
         LevelFigures& f = *Find(scene);
-        f.times.Add(ms);
+        if (loaded)
+            f.loadMs = std::max(f.loadMs, ms);
+        else
+            f.times.Add(ms);
         f.seconds += ms / 1000.0;
         ++f.frames;
         if (TexelsPaintedLastFrame(engine_) > 0) {
