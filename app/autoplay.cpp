@@ -34,14 +34,14 @@ std::unique_ptr<ScreenshotRecorder> OpenShots(const Options& options, Game& game
     return rec;
 }
 
-// From the loading scene on, as a player would, round after round of the roster. One line a
-// level for a single round; for more, one line a round with its figures and the soak verdict.
+// Counts instead of keeping each result, so a long soak holds no more memory at its end.
 struct Tally {
     int passed = 0;
     int failed = 0;
 };
 
-// Counts instead of keeping each result, so a long soak holds no more memory at its end.
+// From the loading scene on, as a player would, round after round of the roster. One line a
+// level for a single round; for more, one line a round with its figures and the soak verdict.
 int PlayRoster(const Options& options, Tally& tally) {
     Options first = options;
     first.scene.clear();
@@ -53,6 +53,8 @@ int PlayRoster(const Options& options, Tally& tally) {
     }
     auto shots = OpenShots(options, game);
     LevelPlayer player(game, options, shots.get());
+    FrameTimes frameTimes;
+    player.SetFrameObserver([&](double ms) { frameTimes.Add(ms); });
     // Out of the loading scene (the first launch needs no click; later passes the panel's).
     if (!player.GoToNextLevel(kLoadingScene)) {
         std::fprintf(stderr, "sudsy: the loading scene never loaded a level\n");
@@ -64,7 +66,7 @@ int PlayRoster(const Options& options, Tally& tally) {
     bool going = true;
     while (going && static_cast<int>(rounds.size()) < options.rounds) {
         RoundFigures round;
-        going = PlayRosterRound(game, player, [&](const LevelResult& r) {
+        going = player.PlayRound([&](const LevelResult& r) {
             ++round.levels;
             round.passed += r.ok;
             if (!soak || !r.ok) PrintResult(r);
@@ -72,9 +74,9 @@ int PlayRoster(const Options& options, Tally& tally) {
         });
         round.residentMb = ResidentMegabytes();
         round.heapMb = HeapInUseMegabytes();
-        round.p50Ms = player.frameTimes().Percentile(50);
-        round.p99Ms = player.frameTimes().Percentile(99);
-        player.frameTimes().Clear();
+        round.p50Ms = frameTimes.Percentile(50);
+        round.p99Ms = frameTimes.Percentile(99);
+        frameTimes.Clear();
         rounds.push_back(round);
         if (soak)
             std::printf("round %3zu: %d of %d levels, resident %.1f MB, heap %.3f MB, frame p50 %.3f ms "

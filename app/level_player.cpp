@@ -105,7 +105,6 @@ void LevelPlayer::Step(LevelResult& r) {
     game_.Frame(options_.dt);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    frameTimes_.Add(ms);
     if (observer_) observer_(ms);
     ++r.frames;
     r.seconds += options_.dt;
@@ -115,16 +114,15 @@ void LevelPlayer::Shoot(const std::string& scene, const std::string& moment) {
     if (shots_ != nullptr) shots_->ShootNextFrame(ScreenshotName(scene, 0) + "-" + moment);
 }
 
-bool PlayRosterRound(Game& game, LevelPlayer& player,
-                     const std::function<void(const LevelResult&)>& onLevel) {
+bool LevelPlayer::PlayRound(const std::function<void(const LevelResult&)>& onLevel) {
     std::set<std::string> played;
     while (true) {
-        const std::string scene = game.engine().sceneName();
+        const std::string scene = game_.engine().sceneName();
         if (!played.insert(scene).second) return true;  // come round again: the roster is done
-        const LevelResult r = player.PlayCurrentLevel();
+        const LevelResult r = PlayCurrentLevel();
         onLevel(r);
         if (!r.ok) return false;
-        if (!player.GoToNextLevel(scene)) {
+        if (!GoToNextLevel(scene)) {
             std::fprintf(stderr, "sudsy: no next level after '%s'\n", scene.c_str());
             return false;
         }

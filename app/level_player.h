@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/game.h"
-#include "app/soak.h"
 
 namespace sudsy {
 
@@ -34,8 +33,10 @@ public:
     // came within a minute of frames.
     bool GoToNextLevel(const std::string& from);
 
-    // Wall-clock times of the frames stepped since the last Clear.
-    FrameTimes& frameTimes() { return frameTimes_; }
+    // Plays from the level now loaded until a level comes round again (one round of the
+    // roster), calling `onLevel` after each. False if a level failed or no next level came.
+    bool PlayRound(const std::function<void(const LevelResult&)>& onLevel);
+
     // Called after each frame with its wall-clock time in milliseconds.
     void SetFrameObserver(std::function<void(double ms)> observer) { observer_ = std::move(observer); }
 
@@ -46,13 +47,7 @@ private:
     Game& game_;
     const Options& options_;
     ScreenshotRecorder* shots_;
-    FrameTimes frameTimes_;
     std::function<void(double)> observer_;
 };
-
-// Plays from the level now loaded until a level comes round again (one round of the roster),
-// calling `onLevel` after each. False if a level failed or no next level came.
-bool PlayRosterRound(Game& game, LevelPlayer& player,
-                     const std::function<void(const LevelResult&)>& onLevel);
 
 }  // namespace sudsy

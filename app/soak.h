@@ -10,7 +10,6 @@ namespace sudsy {
 class FrameTimes {
 public:
     void Add(double ms) { ms_.push_back(ms); }
-    size_t size() const { return ms_.size(); }
     // The p-th percentile (0 to 100) by nearest rank; 0 when empty.
     double Percentile(double p) const;
     // Keeps the storage so a round does not allocate once the first one has sized it.

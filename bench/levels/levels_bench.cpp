@@ -16,6 +16,7 @@
 
 #include "app/game.h"
 #include "app/level_player.h"
+#include "app/soak.h"
 #include "heap_counter.h"
 #include "platform/core/log.h"
 #include "platform/paint/components/paint_components.h"
@@ -127,7 +128,7 @@ bool PlayRoster(std::vector<LevelFigures>& out, std::string& error) {
             RosterProbe probe(game.engine());
             player.SetFrameObserver([&](double ms) { probe.AfterFrame(ms); });
             ok = player.GoToNextLevel(kLoadingScene) &&
-                 PlayRosterRound(game, player, [&](const LevelResult& r) {
+                 player.PlayRound([&](const LevelResult& r) {
                      if (!r.ok) error = r.scene + ": " + r.result;
                  });
             if (!ok && error.empty()) error = "the roster did not come round";

@@ -168,24 +168,12 @@ void Engine::ForEachLiveComponent(F&& f) {
 
 void Engine::RunPhase(Phase phase) {
     // Handlers may add or remove handlers: run a snapshot.
-    if (static_cast<int>(phaseSnapshots_.size()) <= phaseDepth_) phaseSnapshots_.emplace_back();
-    // By index: a nested phase may grow the outer list of lists.
-    const int depth = phaseDepth_++;
-    phaseSnapshots_[depth].clear();
+    auto run = phaseSnapshot_.Lend();
+    run->clear();
     for (const auto& h : handlers_)
-        if (h->phase == phase) phaseSnapshots_[depth].push_back(h);
-    struct Leave {
-        Engine& e;
-        int depth;
-        ~Leave() {
-            e.phaseSnapshots_[depth].clear();  // let removed handlers go now
-            --e.phaseDepth_;
-        }
-    } leave{*this, depth};
-    for (size_t i = 0; i < phaseSnapshots_[depth].size(); ++i) {
-        const std::shared_ptr<const HandlerRecord> h = phaseSnapshots_[depth][i];
-        h->fn();
-    }
+        if (h->phase == phase) run->push_back(h);
+    for (const auto& h : *run) h->fn();
+    run->clear();  // let removed handlers go now
 }
 
 int Engine::AddPhaseHandler(Phase phase, int order, PhaseHandler handler) {

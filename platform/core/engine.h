@@ -12,6 +12,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/reusable.h"
 #include "platform/core/sequence.h"
 #include "platform/core/time.h"
 #include "platform/core/type.h"
@@ -214,9 +215,7 @@ private:
     uint64_t nextSequenceId_ = 1;
     // Shared so a phase's snapshot keeps a handler alive that removes itself while it runs.
     std::vector<std::shared_ptr<const HandlerRecord>> handlers_;
-    // One snapshot list per nesting depth of RunPhase, kept so a frame allocates nothing.
-    std::vector<std::vector<std::shared_ptr<const HandlerRecord>>> phaseSnapshots_;
-    int phaseDepth_ = 0;
+    Reusable<std::vector<std::shared_ptr<const HandlerRecord>>> phaseSnapshot_;
     std::vector<PhaseHandler> unloadHandlers_;
     int nextHandlerId_ = 1;
     std::set<std::string> reported_;

@@ -30,13 +30,10 @@ void PointerEvents::Update() {
 }
 
 void PointerEvents::Send(Object& target, Event event) {
-    // Handlers may add components: walk a copy (a fresh one if a handler sends in turn).
-    std::vector<std::shared_ptr<Component>> nested;
-    std::vector<std::shared_ptr<Component>>& components = sending_ ? nested : receivers_;
-    components.assign(target.components().begin(), target.components().end());
-    const bool outer = !sending_;
-    sending_ = true;
-    for (const auto& c : components) {
+    // Handlers may add components: walk a copy.
+    auto components = receivers_.Lend();
+    components->assign(target.components().begin(), target.components().end());
+    for (const auto& c : *components) {
         if (!c->isActiveAndEnabled()) continue;
         switch (event) {
             case Event::Down:
@@ -50,10 +47,7 @@ void PointerEvents::Send(Object& target, Event event) {
                 break;
         }
     }
-    if (outer) {
-        sending_ = false;
-        components.clear();  // holds no component past its event
-    }
+    components->clear();  // holds no component past its event
 }
 
 }  // namespace sudsy::physics_detail

@@ -4,6 +4,7 @@
 // down, and OnMouseUp in the first frame it is up again, wherever the pointer has gone since.
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
+#include "platform/core/reusable.h"
 
 namespace sudsy::physics_detail {
 
@@ -20,8 +21,7 @@ private:
     Engine& engine_;
     Ref<Object> pressed_;  // the object the current press began on
     // Send's copy of the target's components, kept so a drag frame allocates nothing.
-    std::vector<std::shared_ptr<Component>> receivers_;
-    bool sending_ = false;
+    Reusable<std::vector<std::shared_ptr<Component>>> receivers_;
 };
 
 }  // namespace sudsy::physics_detail

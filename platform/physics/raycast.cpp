@@ -123,11 +123,11 @@ using physics_detail::CurrentWorld;
 
 std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                            uint32_t layerMask, QueryTriggers triggers) {
-    // One scratch list for the nearest-hit queries, kept between calls.
-    static thread_local std::vector<RaycastHit> nearest;
-    CurrentWorld().CastRay(origin, direction, maxDistance, layerMask, triggers, false, nearest);
-    if (nearest.empty()) return std::nullopt;
-    return nearest.front();
+    physics_detail::World& world = CurrentWorld();
+    auto nearest = world.rayNearest.Lend();
+    world.CastRay(origin, direction, maxDistance, layerMask, triggers, false, *nearest);
+    if (nearest->empty()) return std::nullopt;
+    return nearest->front();
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask,

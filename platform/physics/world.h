@@ -107,6 +107,9 @@ public:
     void CastRay(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                  QueryTriggers triggers, bool all, std::vector<RaycastHit>& out);
 
+    // The nearest-hit queries' list, kept between calls.
+    Reusable<std::vector<RaycastHit>> rayNearest;
+
     // What Bullet reports along a ray before filtering.
     struct RayCandidate {
         const btCollisionObject* object;

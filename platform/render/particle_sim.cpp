@@ -89,17 +89,14 @@ void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0) || !IsAlive()) return;
     const Mat4 toWorld = transform().localToWorld();
     const Quat rotation = transform().rotation();
-    Scratch nested;
-    Scratch& scratch = scratch_.inUse ? nested : scratch_;
-    scratch.inUse = true;
-    scratch.hits.clear();
-    Move(dt, toWorld, rotation, scratch.hits);
+    auto scratch = scratch_.Lend();
+    scratch->hits.clear();
+    Move(dt, toWorld, rotation, scratch->hits);
     if (playing_ && !finished_) RunEmission(dt, toWorld, rotation);
     // A system that does not loop plays on until its last particle is gone.
     if (playing_ && finished_ && particles_.empty()) playing_ = false;
-    if (!scratch.hits.empty()) Report(scratch);
-    scratch.components.clear();  // holds no component past the frame
-    scratch.inUse = false;
+    if (!scratch->hits.empty()) Report(*scratch);
+    scratch->components.clear();  // holds no component past the frame
 }
 
 void ParticleSystem::RunEmission(float dt, const Mat4& toWorld, const Quat& rotation) {

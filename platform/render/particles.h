@@ -18,6 +18,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/reusable.h"
 #include "platform/core/type.h"
 #include "platform/render/renderer.h"
 
@@ -192,16 +193,14 @@ private:
     };
     std::vector<HandlerEntry> handlers_;
     int nextHandlerId_ = 1;
-    // Simulate's lists, kept from frame to frame so collisions allocate nothing once grown; a
-    // simulation started from a handler of this one uses lists of its own.
+    // Simulate's lists, kept from frame to frame so collisions allocate nothing once grown.
     struct Scratch {
         std::vector<ParticleCollisionEvent> hits;
         std::vector<HandlerEntry> handlers;
         std::vector<Object*> objects;
         std::vector<std::shared_ptr<Component>> components;
-        bool inUse = false;
     };
-    Scratch scratch_;
+    Reusable<Scratch> scratch_;
 };
 
 // How a particle system looks; optional: a system without one is drawn with its start colour.
