@@ -79,10 +79,11 @@ int PlayRoster(const Options& options, Tally& tally) {
         frameTimes.Clear();
         rounds.push_back(round);
         if (soak)
-            std::printf("round %3zu: %d of %d levels, resident %.1f MB, heap %.3f MB, frame p50 %.3f ms "
-                        "p99 %.3f ms\n",
-                        rounds.size(), round.passed, round.levels, round.residentMb, round.heapMb,
-                        round.p50Ms, round.p99Ms);
+            std::printf(
+                "round %3zu: %d of %d levels, resident %.1f MB, heap %.3f MB, frame p50 %.3f ms "
+                "p99 %.3f ms\n",
+                rounds.size(), round.passed, round.levels, round.residentMb, round.heapMb,
+                round.p50Ms, round.p99Ms);
         std::fflush(stdout);
     }
     game.Shutdown();

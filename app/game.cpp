@@ -37,7 +37,8 @@ public:
         Camera* cam = Camera::main();
         if (o == nullptr || cam == nullptr) return std::nullopt;
         const Renderer* r = o->GetComponent<Renderer>();
-        const Vec3 at = r != nullptr && r->enabled() ? r->bounds().center() : o->transform().position();
+        const Vec3 at =
+            r != nullptr && r->enabled() ? r->bounds().center() : o->transform().position();
         const Vec3 p = cam->WorldToScreenPoint(at);
         if (p.z <= 0) return std::nullopt;
         return Vec2(p.x, p.y);
@@ -131,7 +132,8 @@ bool Game::Boot(std::string& error) {
     services_ = std::make_unique<Services>();
 
     const std::string prefsPath = options_.prefs.empty() ? DefaultPrefsPath() : options_.prefs;
-    services_->prefs = prefsPath.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath);
+    services_->prefs =
+        prefsPath.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath);
     Prefs::SetCurrent(services_->prefs.get());
 
     const bool headless = options_.mode != Options::Mode::Window;
@@ -196,8 +198,8 @@ bool Game::StartScript(const std::string& path, std::string& error) {
         error = load.error;
         return false;
     }
-    services_->script = std::make_unique<ScriptPlayer>(*load.script, *services_->world,
-                                                       services_->input.input());
+    services_->script =
+        std::make_unique<ScriptPlayer>(*load.script, *services_->world, services_->input.input());
     return true;
 }
 
@@ -205,10 +207,16 @@ void Game::StopScript() {
     if (services_) services_->script.reset();
 }
 
-Input& Game::input() { return services_->input.input(); }
+Input& Game::input() {
+    return services_->input.input();
+}
 
-bool Game::hasScript() const { return services_ && services_->script; }
-bool Game::scriptDone() const { return hasScript() && services_->script->done(); }
+bool Game::hasScript() const {
+    return services_ && services_->script;
+}
+bool Game::scriptDone() const {
+    return hasScript() && services_->script->done();
+}
 std::string Game::scriptFailure() const {
     if (!hasScript() || services_->script->status() != ScriptStatus::Failed) return "";
     return services_->script->message();

@@ -38,7 +38,9 @@ public:
     bool PlayRound(const std::function<void(const LevelResult&)>& onLevel);
 
     // Called after each frame with its wall-clock time in milliseconds.
-    void SetFrameObserver(std::function<void(double ms)> observer) { observer_ = std::move(observer); }
+    void SetFrameObserver(std::function<void(double ms)> observer) {
+        observer_ = std::move(observer);
+    }
 
 private:
     void Step(LevelResult& r);

@@ -85,17 +85,20 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         } else if (a == "--frames") {
             if (auto e = value(v)) return *e;
             long n = 0;
-            if (!ParseNumber(v, n) || n < 0) return "--frames takes a whole number from 0, not '" + v + "'";
+            if (!ParseNumber(v, n) || n < 0)
+                return "--frames takes a whole number from 0, not '" + v + "'";
             o.frames = n;
         } else if (a == "--seconds") {
             if (auto e = value(v)) return *e;
             double s = 0;
-            if (!ParseNumber(v, s) || s < 0) return "--seconds takes a number from 0, not '" + v + "'";
+            if (!ParseNumber(v, s) || s < 0)
+                return "--seconds takes a number from 0, not '" + v + "'";
             o.seconds = s;
         } else if (a == "--dt") {
             if (auto e = value(v)) return *e;
             float dt = 0;
-            if (!ParseNumber(v, dt) || dt <= 0 || dt > 1) return "--dt takes seconds above 0 and at most 1, not '" + v + "'";
+            if (!ParseNumber(v, dt) || dt <= 0 || dt > 1)
+                return "--dt takes seconds above 0 and at most 1, not '" + v + "'";
             o.dt = dt;
         } else if (a == "--seed") {
             if (auto e = value(v)) return *e;
@@ -105,10 +108,12 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         } else if (a == "--rounds") {
             if (auto e = value(v)) return *e;
             int n = 0;
-            if (!ParseNumber(v, n) || n < 1) return "--rounds takes a whole number from 1, not '" + v + "'";
+            if (!ParseNumber(v, n) || n < 1)
+                return "--rounds takes a whole number from 1, not '" + v + "'";
             o.rounds = n;
         } else if (a == "--levels") {
-            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.levels.push_back(args[++i]);
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                o.levels.push_back(args[++i]);
             if (o.levels.empty()) return "--levels needs at least one scene name";
         } else {
             return "unknown argument '" + a + "'";
@@ -118,7 +123,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         o.mode = Options::Mode::Autoplay;
     else if (o.headless)
         o.mode = Options::Mode::Headless;
-    if (!o.levels.empty() && o.mode != Options::Mode::Autoplay) return "--levels works with --autoplay";
+    if (!o.levels.empty() && o.mode != Options::Mode::Autoplay)
+        return "--levels works with --autoplay";
     if (o.rounds != 1 && (o.mode != Options::Mode::Autoplay || !o.levels.empty()))
         return "--rounds works with --autoplay without --levels";
     if (o.frames && o.seconds) return "give --frames or --seconds, not both";

@@ -14,7 +14,7 @@ struct Options {
     bool headless = false;   // with --autoplay: no window
     bool offscreen = false;  // draw frames offscreen (no display needed)
     bool help = false;
-    std::string scene;       // start here with a fresh run state instead of the first scene
+    std::string scene;  // start here with a fresh run state instead of the first scene
     std::optional<long> frames;
     std::optional<double> seconds;
     float dt = 1.0f / 60.0f;
@@ -23,9 +23,9 @@ struct Options {
     std::string script;
     std::string trace;
     std::string screenshots;
-    std::string dataDir;     // where scenes/ and settings/ live
+    std::string dataDir;  // where scenes/ and settings/ live
     std::vector<std::string> levels;
-    int rounds = 1;          // with --autoplay: times round the roster
+    int rounds = 1;  // with --autoplay: times round the roster
 };
 
 // The options, or a message naming the bad argument.

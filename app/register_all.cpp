@@ -1,13 +1,12 @@
-#include "levels/appliance/WashingMachinManager.h"
-#include "tools/tools.h"
-#include "levels/vehicle/WindScreenScript.h"
-#include "levels/vehicle/TyreCleaningController.h"
-#include "levels/household/ToiletHandler.h"
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
+#include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
 #include "levels/household/TileCleaningScript.h"
+#include "levels/household/ToiletHandler.h"
+#include "levels/vehicle/TyreCleaningController.h"
+#include "levels/vehicle/WindScreenScript.h"
 #include "platform/audio/audio_source.h"
 #include "platform/constraint/constraint.h"
 #include "platform/core/type.h"
@@ -20,6 +19,7 @@
 #include "platform/touch/touch.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "tools/tools.h"
 
 namespace sudsy {
 
@@ -55,6 +55,8 @@ void RegisterAllTypes() {
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
 
-void WireEngine(Engine& engine) { UsePhysicsForParticles(engine); }
+void WireEngine(Engine& engine) {
+    UsePhysicsForParticles(engine);
+}
 
 }  // namespace sudsy

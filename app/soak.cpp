@@ -11,7 +11,8 @@ namespace sudsy {
 
 double FrameTimes::Percentile(double p) const {
     if (ms_.empty()) return 0;
-    const size_t rank = static_cast<size_t>(std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * ms_.size()));
+    const size_t rank =
+        static_cast<size_t>(std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * ms_.size()));
     const size_t index = rank == 0 ? 0 : rank - 1;
     std::nth_element(ms_.begin(), ms_.begin() + static_cast<long>(index), ms_.end());
     return ms_[index];
@@ -82,7 +83,8 @@ double ResidentMegabytes() {
     const int read = std::fscanf(f, "%ld %ld", &size, &resident);
     std::fclose(f);
     if (read != 2) return 0;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 double HeapInUseMegabytes() {

@@ -38,7 +38,7 @@ struct SoakVerdict {
     double memoryGrowth = 0;  // the last window's peak resident memory against the first's
     double p99Drift = 0;      // the last window's median round p99 against the first's
     int warmUpRounds = 0;
-    std::string summary;      // one line with the figures and, when not ok, what failed
+    std::string summary;  // one line with the figures and, when not ok, what failed
 };
 
 // A tenth of the rounds (at least one) warms up; the first and the last tenth after it are the

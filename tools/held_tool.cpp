@@ -66,6 +66,8 @@ void HeldTool::SetWorking(bool on) {
     }
 }
 
-void RegisterHeldToolTypes(TypeRegistry& registry) { registry.Add(HeldTool::Type()); }
+void RegisterHeldToolTypes(TypeRegistry& registry) {
+    registry.Add(HeldTool::Type());
+}
 
 }  // namespace sudsy

@@ -20,7 +20,8 @@ public:
     }
 };
 const TypeInfo& Spinner::Type() {
-    static const TypeInfo t = TypeBuilder<Spinner>("Spinner").Field("speed", &Spinner::speed).Build();
+    static const TypeInfo t =
+        TypeBuilder<Spinner>("Spinner").Field("speed", &Spinner::speed).Build();
     return t;
 }
 
@@ -36,7 +37,11 @@ void BM_FrameWithThousandBehaviours(benchmark::State& state) {
     engine.Frame(1.0f / 60.0f);
     for (auto _ : state) engine.Frame(1.0f / 60.0f);
 }
-BENCHMARK(BM_FrameWithThousandBehaviours)->Arg(0)->Arg(1)->ArgName("tweens")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithThousandBehaviours)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("tweens")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sudsy

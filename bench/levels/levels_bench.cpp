@@ -52,10 +52,10 @@ double ResidentPeakMb() {
 class RosterProbe {
 public:
     explicit RosterProbe(Engine& engine) : engine_(engine) {
-        frameStart_ = engine.AddPhaseHandler(Phase::Input, INT_MIN,
-                                             [this] { frameAllocations_ = ReadHeapCount().allocations; });
-        paintStart_ = engine.AddPhaseHandler(Phase::Paint, INT_MIN,
-                                             [this] { paintAllocations_ = ReadHeapCount().allocations; });
+        frameStart_ = engine.AddPhaseHandler(
+            Phase::Input, INT_MIN, [this] { frameAllocations_ = ReadHeapCount().allocations; });
+        paintStart_ = engine.AddPhaseHandler(
+            Phase::Paint, INT_MIN, [this] { paintAllocations_ = ReadHeapCount().allocations; });
         paintEnd_ = engine.AddPhaseHandler(Phase::Paint, INT_MAX, [this] {
             paintAllocations_ = ReadHeapCount().allocations - paintAllocations_;
         });
@@ -114,7 +114,8 @@ private:
 
 // One round of the roster from a new player's first launch; false with a message on failure.
 bool PlayRoster(std::vector<LevelFigures>& out, std::string& error) {
-    const auto dir = std::filesystem::temp_directory_path() / ("sudsy-levels-bench-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sudsy-levels-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     Options options;
     options.mode = Options::Mode::Autoplay;
@@ -127,10 +128,9 @@ bool PlayRoster(std::vector<LevelFigures>& out, std::string& error) {
             LevelPlayer player(game, options, nullptr);
             RosterProbe probe(game.engine());
             player.SetFrameObserver([&](double ms) { probe.AfterFrame(ms); });
-            ok = player.GoToNextLevel(kLoadingScene) &&
-                 player.PlayRound([&](const LevelResult& r) {
-                     if (!r.ok) error = r.scene + ": " + r.result;
-                 });
+            ok = player.GoToNextLevel(kLoadingScene) && player.PlayRound([&](const LevelResult& r) {
+                if (!r.ok) error = r.scene + ": " + r.result;
+            });
             if (!ok && error.empty()) error = "the roster did not come round";
             out = std::move(probe.levels);
             game.Shutdown();
@@ -153,8 +153,10 @@ void Report(benchmark::State& state, const LevelFigures& f) {
     state.counters["p99_of_budget"] = p99 / kFrameBudgetMs;
     state.counters["paint_frames"] = static_cast<double>(f.paintFrames);
     const double paintFrames = f.paintFrames > 0 ? static_cast<double>(f.paintFrames) : 1;
-    state.counters["allocs_per_paint_frame"] = static_cast<double>(f.paintFrameAllocations) / paintFrames;
-    state.counters["paint_phase_allocs_per_paint_frame"] = static_cast<double>(f.paintPhaseAllocations) / paintFrames;
+    state.counters["allocs_per_paint_frame"] =
+        static_cast<double>(f.paintFrameAllocations) / paintFrames;
+    state.counters["paint_phase_allocs_per_paint_frame"] =
+        static_cast<double>(f.paintPhaseAllocations) / paintFrames;
     state.counters["peak_heap_mb"] = static_cast<double>(f.peakHeapBytes) / (1024.0 * 1024.0);
     state.counters["peak_resident_mb"] = f.peakResidentMb;
 }

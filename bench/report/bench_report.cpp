@@ -28,11 +28,25 @@ double ToNanoseconds(double time, const std::string& unit) {
 
 // Google Benchmark's fields that are not user counters.
 bool IsCounter(const std::string& key) {
-    static const char* kFixed[] = {"name", "family_index", "per_family_instance_index", "run_name",
-                                   "run_type", "repetitions", "repetition_index", "threads",
-                                   "iterations", "real_time", "cpu_time", "time_unit", "label",
-                                   "bytes_per_second", "items_per_second", "aggregate_name",
-                                   "aggregate_unit", "error_occurred", "error_message"};
+    static const char* kFixed[] = {"name",
+                                   "family_index",
+                                   "per_family_instance_index",
+                                   "run_name",
+                                   "run_type",
+                                   "repetitions",
+                                   "repetition_index",
+                                   "threads",
+                                   "iterations",
+                                   "real_time",
+                                   "cpu_time",
+                                   "time_unit",
+                                   "label",
+                                   "bytes_per_second",
+                                   "items_per_second",
+                                   "aggregate_name",
+                                   "aggregate_unit",
+                                   "error_occurred",
+                                   "error_message"};
     for (const char* f : kFixed)
         if (key == f) return false;
     return true;
@@ -111,23 +125,27 @@ void AddPaintRows(const Results& r, std::vector<Row>& rows) {
     const Result* memchr = Find(r, "BM_Memchr");
     if (counter != nullptr && recount != nullptr) {
         const double x = recount->nanoseconds / counter->nanoseconds;
-        rows.push_back({"a frame's counter reads vs a full recount, 1024 x 1024",
-                        Format("%.3f us vs %.0f us", counter->nanoseconds / 1e3, recount->nanoseconds / 1e3),
-                        Format("%.0fx cheaper", x), ">= 1000x", x >= 1000});
+        rows.push_back(
+            {"a frame's counter reads vs a full recount, 1024 x 1024",
+             Format("%.3f us vs %.0f us", counter->nanoseconds / 1e3, recount->nanoseconds / 1e3),
+             Format("%.0fx cheaper", x), ">= 1000x", x >= 1000});
     }
     if (recount != nullptr && memchr != nullptr) {
         const double x = recount->nanoseconds / memchr->nanoseconds;
-        rows.push_back({"full recount vs streaming the same bytes (memchr)",
-                        Format("%.0f us vs %.0f us", recount->nanoseconds / 1e3, memchr->nanoseconds / 1e3),
-                        Format("%.2fx", x), "<= 2x", x <= 2});
+        rows.push_back(
+            {"full recount vs streaming the same bytes (memchr)",
+             Format("%.0f us vs %.0f us", recount->nanoseconds / 1e3, memchr->nanoseconds / 1e3),
+             Format("%.2fx", x), "<= 2x", x <= 2});
     }
     if (const Result* build = Find(r, "BM_BuildSphereLayer")) {
         const double ms = build->nanoseconds / 1e6;
         rows.push_back({"building a 1024 x 1024 layer on a 20k-triangle sphere",
-                        Format("%.1f ms", ms), Format("%.2f of the goal", ms / 50), "< 50 ms", ms < 50});
+                        Format("%.1f ms", ms), Format("%.2f of the goal", ms / 50), "< 50 ms",
+                        ms < 50});
         if (const auto bytes = Counter(build, "bytes/texel"))
-            rows.push_back({"memory per surface texel, texture included", Format("%.2f bytes", *bytes),
-                            Format("%.2f of the goal", *bytes / 12), "<= 12 bytes", *bytes <= 12});
+            rows.push_back({"memory per surface texel, texture included",
+                            Format("%.2f bytes", *bytes), Format("%.2f of the goal", *bytes / 12),
+                            "<= 12 bytes", *bytes <= 12});
     }
     if (const Result* frame = Find(r, "BM_FrameWithThousandBehaviours/tweens:1")) {
         const double ms = frame->nanoseconds / 1e6;
@@ -145,18 +163,20 @@ void AddLevelRows(const Results& r, std::vector<Row>& rows) {
         const std::string level = name.substr(prefix.size());
         const auto p50 = Counter(&res, "p50_ms"), p99 = Counter(&res, "p99_ms");
         if (p50 && p99)
-            rows.push_back({level + ": frame time p50 / p99 vs 16.67 ms",
-                            Format("%.3f / %.3f ms", *p50, *p99),
-                            Format("%.1f %% / %.1f %%", *p50 / kBudgetMs * 100, *p99 / kBudgetMs * 100),
-                            "p99 < 100 %", *p99 < kBudgetMs});
+            rows.push_back(
+                {level + ": frame time p50 / p99 vs 16.67 ms", Format("%.3f / %.3f ms", *p50, *p99),
+                 Format("%.1f %% / %.1f %%", *p50 / kBudgetMs * 100, *p99 / kBudgetMs * 100),
+                 "p99 < 100 %", *p99 < kBudgetMs});
         const auto frames = Counter(&res, "paint_frames");
         const auto whole = Counter(&res, "allocs_per_paint_frame");
         const auto phase = Counter(&res, "paint_phase_allocs_per_paint_frame");
         if (frames && *frames > 0 && whole && phase)
             rows.push_back({level + ": heap allocations per painting frame (whole / paint phase)",
-                            Format("%.0f painting frames", *frames), Format("%.1f / %.2f", *whole, *phase),
-                            "0", *whole == 0 && *phase == 0});
-        const auto heap = Counter(&res, "peak_heap_mb"), resident = Counter(&res, "peak_resident_mb");
+                            Format("%.0f painting frames", *frames),
+                            Format("%.1f / %.2f", *whole, *phase), "0",
+                            *whole == 0 && *phase == 0});
+        const auto heap = Counter(&res, "peak_heap_mb"),
+                   resident = Counter(&res, "peak_resident_mb");
         if (heap && resident)
             rows.push_back({level + ": peak memory (heap / resident)",
                             Format("%.1f MB / %.1f MB", *heap, *resident), "", "", std::nullopt});

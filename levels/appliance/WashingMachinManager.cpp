@@ -209,12 +209,6 @@ void WashingMachinManager::ToolsActivation() {
 
 // ---------------------------------------------------------------------------------------------
 
-
-
-
-
-
-
 void RegisterWashingMachinManagerTypes(TypeRegistry& registry) {
     registry.Add(WashingMachinManager::Type());
 }

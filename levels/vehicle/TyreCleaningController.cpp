@@ -282,11 +282,6 @@ void TyreCleaningController::ToolsActivation() {
 
 // ---------------------------------------------------------------------------------------------
 
-
-
-
-
-
 void RegisterTyreCleaningControllerTypes(TypeRegistry& registry) {
     registry.Add(TyreCleaningController::Type());
 }

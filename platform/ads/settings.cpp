@@ -103,8 +103,8 @@ AdsSettings AdsSettings::Defaults() {
 
 AdsSettingsLoad LoadAdsSettings(const std::string& path) {
     AdsSettingsLoad load{AdsSettings::Defaults(), "", false};
-    load.settings = LoadSettingsFile(path, "ads", "the built-in ad networks", AdsSettings::Defaults(),
-                                     Parse, load.error, load.fromFile);
+    load.settings = LoadSettingsFile(path, "ads", "the built-in ad networks",
+                                     AdsSettings::Defaults(), Parse, load.error, load.fromFile);
     return load;
 }
 

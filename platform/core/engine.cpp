@@ -73,25 +73,27 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The frame. Keep it reading like docs/frame.md.
 
 void Engine::Frame(float frameSeconds) {
-    RunPhase(Phase::Input);            // 1
-    AdvanceTime(frameSeconds);         // 2
-    RunPhysicsSteps();                 // 3
-    RunPhase(Phase::PointerEvents);    // 4
-    StartAndUpdate();                  // 5
-    RunDueCalls();                     // 6
-    RunPhase(Phase::Tweens);           // 7
-    RunPhase(Phase::Animation);        // 8
-    LateUpdate();                      // 9
+    RunPhase(Phase::Input);          // 1
+    AdvanceTime(frameSeconds);       // 2
+    RunPhysicsSteps();               // 3
+    RunPhase(Phase::PointerEvents);  // 4
+    StartAndUpdate();                // 5
+    RunDueCalls();                   // 6
+    RunPhase(Phase::Tweens);         // 7
+    RunPhase(Phase::Animation);      // 8
+    LateUpdate();                    // 9
     RunPhase(Phase::Constraints);
-    RunPhase(Phase::Paint);            // 10
-    RunPhase(Phase::Draw);             // 11
-    EndOfFrame();                      // 12
+    RunPhase(Phase::Paint);  // 10
+    RunPhase(Phase::Draw);   // 11
+    EndOfFrame();            // 12
 }
 
 void Engine::AdvanceTime(float frameSeconds) {
@@ -178,7 +180,8 @@ void Engine::RunPhase(Phase phase) {
 
 int Engine::AddPhaseHandler(Phase phase, int order, PhaseHandler handler) {
     const int id = nextHandlerId_++;
-    auto rec = std::make_shared<const HandlerRecord>(HandlerRecord{id, phase, order, std::move(handler)});
+    auto rec =
+        std::make_shared<const HandlerRecord>(HandlerRecord{id, phase, order, std::move(handler)});
     auto at = std::upper_bound(handlers_.begin(), handlers_.end(), rec,
                                [](const auto& a, const auto& b) { return a->order < b->order; });
     handlers_.insert(at, std::move(rec));
@@ -220,9 +223,9 @@ void Engine::RunDueCalls() {
         }
         Call(*c, op);
     }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                  [](const auto& r) { return r->done; }),
-                   invokes_.end());
+    invokes_.erase(
+        std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& r) { return r->done; }),
+        invokes_.end());
     RunSequences();
 }
 
@@ -237,7 +240,8 @@ void Engine::RunSequences() {
             r.done = true;
             continue;
         }
-        if (r.startFrame >= time.frameCount) continue;  // at most once per frame, never the frame it waited
+        if (r.startFrame >= time.frameCount)
+            continue;  // at most once per frame, never the frame it waited
         if (r.wait == SequenceRecord::Wait::Seconds) {
             r.elapsed += time.deltaTime;
             if (r.elapsed + kWaitEpsilon < r.seconds) continue;
@@ -249,9 +253,9 @@ void Engine::RunSequences() {
             r->top.destroy();
             r->top = {};
         }
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                    [](const auto& r) { return r->done; }),
-                     sequences_.end());
+    sequences_.erase(
+        std::remove_if(sequences_.begin(), sequences_.end(), [](const auto& r) { return r->done; }),
+        sequences_.end());
 }
 
 void Engine::Resume(SequenceRecord& r) {
@@ -475,12 +479,14 @@ Object& Engine::Instantiate(const Object& original, Transform* parent) {
     };
     Object* root = copy(original, nullptr);
     if (parent != nullptr) root->transform().SetParent(parent, false);
-    RefRemap remap{
-        [&](Object* o) { auto it = objectMap.find(o); return it == objectMap.end() ? o : it->second; },
-        [&](Component* c) {
-            auto it = componentMap.find(c);
-            return it == componentMap.end() ? c : it->second;
-        }};
+    RefRemap remap{[&](Object* o) {
+                       auto it = objectMap.find(o);
+                       return it == objectMap.end() ? o : it->second;
+                   },
+                   [&](Component* c) {
+                       auto it = componentMap.find(c);
+                       return it == componentMap.end() ? c : it->second;
+                   }};
     for (auto& o : made)
         for (auto& c : o->components_)
             for (const auto& f : c->type().fields) f.remap(*c, remap);
@@ -552,9 +558,10 @@ void Engine::FlushDestroyed() {
             d.target.reset();
         }
     }
-    delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
-                                         [](const DelayedDestroy& d) { return d.target.expired(); }),
-                          delayedDestroy_.end());
+    delayedDestroy_.erase(
+        std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
+                       [](const DelayedDestroy& d) { return d.target.expired(); }),
+        delayedDestroy_.end());
     // OnDestroy handlers may destroy more; loop until quiet.
     while (!pendingDestroy_.empty()) {
         auto pending = std::move(pendingDestroy_);
@@ -568,9 +575,9 @@ void Engine::FlushDestroyed() {
                 DestroyNow(*c);
         }
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const auto& o) { return !o->alive(); }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
+        objects_.end());
     for (auto& o : objects_) {
         auto& cs = o->components_;
         cs.erase(std::remove_if(cs.begin(), cs.end(), [](const auto& c) { return !c->alive(); }),
@@ -604,7 +611,9 @@ void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
     scenes_[name] = std::move(builder);
 }
 
-bool Engine::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+bool Engine::HasScene(const std::string& name) const {
+    return scenes_.count(name) > 0;
+}
 
 std::vector<std::string> Engine::SceneNames() const {
     std::vector<std::string> out;

@@ -125,7 +125,8 @@ public:
     T& Service() {
         auto it = services_.find(std::type_index(typeid(T)));
         if (it != services_.end()) return *static_cast<T*>(it->second.get());
-        auto owned = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
+        auto owned =
+            std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
         T& ref = *static_cast<T*>(owned.get());
         services_.emplace(std::type_index(typeid(T)), std::move(owned));
         serviceOrder_.push_back(std::type_index(typeid(T)));
@@ -231,7 +232,11 @@ private:
 };
 
 // Shorthands for the game's code.
-inline Engine& engine() { return Engine::Current(); }
-inline Time& GameTime() { return Engine::Current().time; }
+inline Engine& engine() {
+    return Engine::Current();
+}
+inline Time& GameTime() {
+    return Engine::Current().time;
+}
 
 }  // namespace sudsy

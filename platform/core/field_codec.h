@@ -46,8 +46,9 @@ float ReadFloat(const nlohmann::json& j);
 template <int N>
 glm::vec<N, float> ReadVec(const nlohmann::json& j) {
     if (!j.is_array() || j.size() != N)
-        ThrowExpected(N == 2 ? "an array of 2 numbers" : N == 3 ? "an array of 3 numbers"
-                                                                : "an array of 4 numbers",
+        ThrowExpected(N == 2   ? "an array of 2 numbers"
+                      : N == 3 ? "an array of 3 numbers"
+                               : "an array of 4 numbers",
                       j);
     glm::vec<N, float> v;
     for (int i = 0; i < N; ++i) v[i] = ReadFloat(j[i]);
@@ -81,7 +82,9 @@ struct FieldCodec<int> : FieldCodecBase<int> {
 };
 template <>
 struct FieldCodec<float> : FieldCodecBase<float> {
-    static void Read(float& v, const nlohmann::json& j, SceneResolver&) { v = detail::ReadFloat(j); }
+    static void Read(float& v, const nlohmann::json& j, SceneResolver&) {
+        v = detail::ReadFloat(j);
+    }
 };
 template <>
 struct FieldCodec<std::string> : FieldCodecBase<std::string> {
@@ -92,15 +95,21 @@ struct FieldCodec<std::string> : FieldCodecBase<std::string> {
 };
 template <>
 struct FieldCodec<Vec2> : FieldCodecBase<Vec2> {
-    static void Read(Vec2& v, const nlohmann::json& j, SceneResolver&) { v = detail::ReadVec<2>(j); }
+    static void Read(Vec2& v, const nlohmann::json& j, SceneResolver&) {
+        v = detail::ReadVec<2>(j);
+    }
 };
 template <>
 struct FieldCodec<Vec3> : FieldCodecBase<Vec3> {
-    static void Read(Vec3& v, const nlohmann::json& j, SceneResolver&) { v = detail::ReadVec<3>(j); }
+    static void Read(Vec3& v, const nlohmann::json& j, SceneResolver&) {
+        v = detail::ReadVec<3>(j);
+    }
 };
 template <>
 struct FieldCodec<Vec4> : FieldCodecBase<Vec4> {
-    static void Read(Vec4& v, const nlohmann::json& j, SceneResolver&) { v = detail::ReadVec<4>(j); }
+    static void Read(Vec4& v, const nlohmann::json& j, SceneResolver&) {
+        v = detail::ReadVec<4>(j);
+    }
 };
 // Rotations are written as Euler angles in degrees.
 template <>
@@ -189,7 +198,8 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
         if (!a) throw FieldError("no asset named '" + j.get<std::string>() + "'");
         auto t = std::dynamic_pointer_cast<T>(a);
         if (!t)
-            throw FieldError("asset '" + a->name + "' is a " + a->kind() + ", not the kind this field takes");
+            throw FieldError("asset '" + a->name + "' is a " + a->kind() +
+                             ", not the kind this field takes");
         v = std::move(t);
     }
 };

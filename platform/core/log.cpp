@@ -11,7 +11,9 @@ bool g_toStderr = true;
 LogCapture* g_capture = nullptr;
 }  // namespace
 
-void SetLogToStderr(bool on) { g_toStderr = on; }
+void SetLogToStderr(bool on) {
+    g_toStderr = on;
+}
 
 void Log(std::string_view text) {
     if (g_toStderr) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -19,7 +21,9 @@ void Log(std::string_view text) {
     if (trace::Wanted("log")) trace::Emit("log", {{"text", std::string(text)}});
 }
 
-LogCapture::LogCapture() : previous_(g_capture) { g_capture = this; }
+LogCapture::LogCapture() : previous_(g_capture) {
+    g_capture = this;
+}
 LogCapture::~LogCapture() {
     // Captures nest like scopes; unlink this one wherever it sits.
     LogCapture** link = &g_capture;
@@ -27,7 +31,9 @@ LogCapture::~LogCapture() {
     if (*link == this) *link = previous_;
 }
 
-bool LogCapture::Contains(std::string_view needle) const { return Count(needle) > 0; }
+bool LogCapture::Contains(std::string_view needle) const {
+    return Count(needle) > 0;
+}
 
 int LogCapture::Count(std::string_view needle) const {
     int n = 0;

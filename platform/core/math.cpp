@@ -11,8 +11,8 @@ Quat EulerToQuat(Vec3 d) {
     const float cx = std::cos(h.x), sx = std::sin(h.x);
     const float cy = std::cos(h.y), sy = std::sin(h.y);
     const float cz = std::cos(h.z), sz = std::sin(h.z);
-    return Quat(cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
-                cx * cy * sz - sx * sy * cz);
+    return Quat(cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz,
+                cx * sy * cz - sx * cy * sz, cx * cy * sz - sx * sy * cz);
 }
 
 float WrapAngle(float degrees) {
@@ -56,8 +56,8 @@ Quat FromToRotation(Vec3 from, Vec3 to) {
 
 Quat LerpNormalized(Quat a, Quat b, float t) {
     if (glm::dot(a, b) < 0) b = -b;
-    return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t,
-                               a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
+    return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                               a.z + (b.z - a.z) * t));
 }
 
 std::string FloatText(float value) {

@@ -29,9 +29,15 @@ Quat FromToRotation(Vec3 from, Vec3 to);
 // Linear interpolation of quaternions by t, then normalised.
 Quat LerpNormalized(Quat a, Quat b, float t);
 
-inline Vec3 Forward(Quat q) { return q * Vec3(0, 0, 1); }
-inline Vec3 Up(Quat q) { return q * Vec3(0, 1, 0); }
-inline Vec3 Right(Quat q) { return q * Vec3(1, 0, 0); }
+inline Vec3 Forward(Quat q) {
+    return q * Vec3(0, 0, 1);
+}
+inline Vec3 Up(Quat q) {
+    return q * Vec3(0, 1, 0);
+}
+inline Vec3 Right(Quat q) {
+    return q * Vec3(1, 0, 0);
+}
 
 // The shortest decimal that reads back as the same 32-bit float ("0.0033", "1", "0.25").
 std::string FloatText(float value);

@@ -14,8 +14,12 @@ namespace {
 uint64_t g_sceneChanges = 0;
 }
 
-uint64_t SceneChangeCount() { return g_sceneChanges; }
-void NoteSceneChange() { ++g_sceneChanges; }
+uint64_t SceneChangeCount() {
+    return g_sceneChanges;
+}
+void NoteSceneChange() {
+    ++g_sceneChanges;
+}
 
 void Transform::MarkChanged() {
     ++g_sceneChanges;
@@ -156,9 +160,15 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 // --- Component
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
-const std::string& Component::name() const { return object_->name; }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Engine& Component::engine() const {
+    return object_->engine();
+}
+const std::string& Component::name() const {
+    return object_->name;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;

@@ -78,8 +78,8 @@ private:
             ptr_.reset();
             return;
         }
-        ptr_ = std::static_pointer_cast<T>(
-            std::const_pointer_cast<RefTarget>(static_cast<const RefTarget*>(target)->shared_from_this()));
+        ptr_ = std::static_pointer_cast<T>(std::const_pointer_cast<RefTarget>(
+            static_cast<const RefTarget*>(target)->shared_from_this()));
     }
 
     std::weak_ptr<T> ptr_;

@@ -72,7 +72,11 @@ struct WaitNextFrame {
     void await_suspend(std::coroutine_handle<>) const;
     void await_resume() const noexcept {}
 };
-inline WaitSeconds Wait(float seconds) { return WaitSeconds{seconds}; }
-inline WaitNextFrame NextFrame() { return {}; }
+inline WaitSeconds Wait(float seconds) {
+    return WaitSeconds{seconds};
+}
+inline WaitNextFrame NextFrame() {
+    return {};
+}
 
 }  // namespace sudsy

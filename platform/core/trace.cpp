@@ -16,7 +16,9 @@ std::map<int, Entry> g_listeners;
 int g_nextId = 1;
 }  // namespace
 
-void SetClock(std::function<Stamp()> clock) { g_clock = std::move(clock); }
+void SetClock(std::function<Stamp()> clock) {
+    g_clock = std::move(clock);
+}
 
 bool OpenFile(const std::string& path) {
     Close();
@@ -40,8 +42,8 @@ bool Wanted(std::string_view event) {
 void Emit(const std::string& event, nlohmann::json fields) {
     if (!Wanted(event)) return;
     const Stamp s = g_clock ? g_clock() : Stamp{};
-    nlohmann::json e = {{"frame", s.frame}, {"time", s.time}, {"scene_time", s.sceneTime},
-                        {"event", event}};
+    nlohmann::json e = {
+        {"frame", s.frame}, {"time", s.time}, {"scene_time", s.sceneTime}, {"event", event}};
     for (auto& [k, v] : fields.items()) e[k] = std::move(v);
     if (g_file != nullptr) {
         const std::string line = e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -60,10 +62,15 @@ int AddListener(Listener listener, Interest wants) {
     return id;
 }
 
-void RemoveListener(int id) { g_listeners.erase(id); }
+void RemoveListener(int id) {
+    g_listeners.erase(id);
+}
 
-Recorder::Recorder() : id_(AddListener([this](const nlohmann::json& e) { events_.push_back(e); })) {}
-Recorder::~Recorder() { RemoveListener(id_); }
+Recorder::Recorder()
+    : id_(AddListener([this](const nlohmann::json& e) { events_.push_back(e); })) {}
+Recorder::~Recorder() {
+    RemoveListener(id_);
+}
 
 std::vector<nlohmann::json> Recorder::Of(const std::string& event) const {
     std::vector<nlohmann::json> out;

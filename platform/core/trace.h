@@ -10,8 +10,8 @@ namespace sudsy::trace {
 
 struct Stamp {
     long frame = 0;
-    double time = 0;        // unscaled seconds since the run began
-    double sceneTime = 0;   // scaled seconds since the current scene loaded
+    double time = 0;       // unscaled seconds since the run began
+    double sceneTime = 0;  // scaled seconds since the current scene loaded
 };
 
 // The engine supplies the clock; without one, events are stamped with zeros.

@@ -41,7 +41,9 @@ TypeRegistry& TypeRegistry::Global() {
     return r;
 }
 
-void TypeRegistry::Add(const TypeInfo& type) { types_[type.name] = &type; }
+void TypeRegistry::Add(const TypeInfo& type) {
+    types_[type.name] = &type;
+}
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
     auto it = types_.find(name);

@@ -113,7 +113,9 @@ public:
         return *this;
     }
     TypeBuilder& Op(const std::string& name, std::function<void(T&, const OpArg&)> fn) {
-        info_.operations[name].call = [fn](Component& c, const OpArg& a) { fn(static_cast<T&>(c), a); };
+        info_.operations[name].call = [fn](Component& c, const OpArg& a) {
+            fn(static_cast<T&>(c), a);
+        };
         return *this;
     }
 

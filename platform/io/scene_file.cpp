@@ -45,12 +45,12 @@ json ReadJsonFile(const std::string& path) {
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name",  "tag",   "layer",      "active",   "position",
-                                           "rotation", "scale", "components", "children", "prefab",
-                                           "overrides"};
-const std::set<std::string> kOverrideKeys = {"path",  "name",       "tag",      "layer", "active",
-                                             "position", "rotation", "scale", "components", "add",
-                                             "children"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",    "active",
+                                           "position", "rotation", "scale",    "components",
+                                           "children", "prefab",   "overrides"};
+const std::set<std::string> kOverrideKeys = {"path",       "name",     "tag",      "layer",
+                                             "active",     "position", "rotation", "scale",
+                                             "components", "add",      "children"};
 
 std::string Join(const std::vector<std::string>& names) {
     std::string s;
@@ -197,9 +197,11 @@ private:
                "every object needs a \"name\" string");
         Object& o = engine_.CreateObject(j["name"], parent);
         ApplyCommon(o, j, path);
-        if (j.contains("components")) AddComponents(o, j["components"], path + "/components", context);
+        if (j.contains("components"))
+            AddComponents(o, j["components"], path + "/components", context);
         if (j.contains("children")) MakeChildren(o, j["children"], path + "/children", context);
-        Expect(!j.contains("overrides"), path + "/overrides", "only prefab instances take overrides");
+        Expect(!j.contains("overrides"), path + "/overrides",
+               "only prefab instances take overrides");
         return o;
     }
 
@@ -217,7 +219,8 @@ private:
             Expect(c.is_object() && c.contains("type") && c["type"].is_string(), p,
                    "a component is an object with a \"type\" string");
             const TypeInfo* type = TypeRegistry::Global().Find(c["type"]);
-            if (type == nullptr) Fail(p + "/type", "unknown component type '" + c["type"].get<std::string>() + "'");
+            if (type == nullptr)
+                Fail(p + "/type", "unknown component type '" + c["type"].get<std::string>() + "'");
             auto made = type->Make();
             Component& ref = *made;
             o.Attach(std::move(made));
@@ -267,7 +270,8 @@ private:
         label_ = saved;
         open_.pop_back();
         ApplyCommon(*root, j, path);
-        if (j.contains("overrides")) ApplyOverrides(*root, j["overrides"], path + "/overrides", context);
+        if (j.contains("overrides"))
+            ApplyOverrides(*root, j["overrides"], path + "/overrides", context);
         if (j.contains("children")) MakeChildren(*root, j["children"], path + "/children", context);
         Expect(!j.contains("components"), path + "/components",
                "add components to a prefab instance with an override's \"add\"");
@@ -303,7 +307,8 @@ private:
             ApplyCommon(*o, ov, p);
             if (ov.contains("components")) {
                 const json& cs = ov["components"];
-                Expect(cs.is_array(), p + "/components", "expected an array of component overrides");
+                Expect(cs.is_array(), p + "/components",
+                       "expected an array of component overrides");
                 for (size_t k = 0; k < cs.size(); ++k) {
                     const json& c = cs[k];
                     const std::string cp = p + "/components/" + std::to_string(k);
@@ -317,8 +322,9 @@ private:
                     }
                     Component* comp = o->GetComponentByType(c["type"], index);
                     if (comp == nullptr)
-                        Fail(cp + "/type", "'" + o->name + "' has no " + c["type"].get<std::string>() +
-                                               " at index " + std::to_string(index));
+                        Fail(cp + "/type", "'" + o->name + "' has no " +
+                                               c["type"].get<std::string>() + " at index " +
+                                               std::to_string(index));
                     pending_.push_back({comp, &c, cp, context});
                 }
             }
@@ -342,8 +348,9 @@ private:
                 if (f == nullptr) {
                     std::vector<std::string> known;
                     for (const auto& fi : type.fields) known.push_back(fi.name);
-                    Fail(pd.path + "/" + key, type.name + " has no field '" + key + "'" +
-                                                  (known.empty() ? "" : " (fields: " + Join(known) + ")"));
+                    Fail(pd.path + "/" + key,
+                         type.name + " has no field '" + key + "'" +
+                             (known.empty() ? "" : " (fields: " + Join(known) + ")"));
                 }
                 try {
                     f->read(*pd.component, value, *this);
@@ -441,7 +448,8 @@ std::map<std::string, std::string> RegisterSceneFiles(Engine& engine, const std:
 
 std::string BotScriptPath(const std::string& sceneFile) {
     const std::string ext = ".json";
-    if (sceneFile.size() >= ext.size() && sceneFile.compare(sceneFile.size() - ext.size(), ext.size(), ext) == 0)
+    if (sceneFile.size() >= ext.size() &&
+        sceneFile.compare(sceneFile.size() - ext.size(), ext.size(), ext) == 0)
         return sceneFile.substr(0, sceneFile.size() - ext.size()) + ".bot.json";
     return sceneFile + ".bot.json";
 }

@@ -224,7 +224,8 @@ private:
     std::unique_ptr<paint_internal::SurfaceTable> table_;  // first: it validates the settings
     PaintTexture texture_;
     std::vector<paint_internal::CountSlot> slots_;
-    std::vector<paint_internal::RunRange> strokeRanges_;  // Stroke's scratch: painting allocates nothing
+    std::vector<paint_internal::RunRange>
+        strokeRanges_;  // Stroke's scratch: painting allocates nothing
     bool enabled_ = true;
 };
 

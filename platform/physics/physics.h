@@ -257,7 +257,8 @@ public:
     // The same into `hits` (emptied first): a caller that keeps the list queries every frame
     // without allocating.
     static void RaycastAll(Vec3 origin, Vec3 direction, std::vector<RaycastHit>& hits,
-                           float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
+                           float maxDistance = kInfinity,
+                           uint32_t layerMask = kDefaultRaycastLayers,
                            QueryTriggers triggers = QueryTriggers::UseGlobal);
 
     static Vec3 gravity();

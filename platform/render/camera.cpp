@@ -32,7 +32,8 @@ Camera* Camera::main() {
     if (!Engine::HasCurrent()) return nullptr;
     for (const auto& o : Engine::Current().objects()) {
         if (!o->alive() || o->tag != "MainCamera" || !o->activeInHierarchy()) continue;
-        if (Camera* c = o->FindComponent<Camera>([](const Camera& k) { return k.enabled(); })) return c;
+        if (Camera* c = o->FindComponent<Camera>([](const Camera& k) { return k.enabled(); }))
+            return c;
     }
     return nullptr;
 }

@@ -39,7 +39,8 @@ Vec2 Canvas::Size() const {
 
 bool Canvas::IsRoot() const {
     for (const Transform* t = transform().parent(); t != nullptr; t = t->parent())
-        if (t->object().FindComponent<Canvas>([](const Canvas& c) { return c.enabled(); })) return false;
+        if (t->object().FindComponent<Canvas>([](const Canvas& c) { return c.enabled(); }))
+            return false;
     return true;
 }
 
@@ -213,7 +214,8 @@ void RootCanvases(Engine& engine, std::vector<const Canvas*>& out) {
     out.clear();
     for (const auto& o : engine.objects()) {
         if (!o->alive() || !o->activeInHierarchy()) continue;
-        const Canvas* c = o->FindComponent<Canvas>([](const Canvas& k) { return k.enabled() && k.IsRoot(); });
+        const Canvas* c =
+            o->FindComponent<Canvas>([](const Canvas& k) { return k.enabled() && k.IsRoot(); });
         if (c != nullptr) out.push_back(c);
     }
     // By sort order, equal ones in creation order; an insertion sort of a few canvases needs no

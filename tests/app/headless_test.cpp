@@ -37,7 +37,9 @@ std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
 
 class Headless : public ::testing::Test {
 protected:
-    Headless() : dir(fs::path(SUDSY_BINARY_DIR) / "headless_test" / ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    Headless()
+        : dir(fs::path(SUDSY_BINARY_DIR) / "headless_test" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -47,7 +49,8 @@ protected:
 
 TEST_F(Headless, RunsASceneFileAndWritesTheTrace) {
     const fs::path trace = dir / "t.jsonl";
-    const RunResult r = Sudsy("--headless --scene Sandbox --seconds 2 --trace '" + trace.string() + "' " + Prefs());
+    const RunResult r =
+        Sudsy("--headless --scene Sandbox --seconds 2 --trace '" + trace.string() + "' " + Prefs());
     ASSERT_EQ(r.code, 0) << r.output;
     const auto events = ReadTrace(trace);
     int scenes = 0;
@@ -74,7 +77,8 @@ TEST_F(Headless, BadInputGivesAClearMessageAndExitCode) {
         {"--headless --scene 'No Such Scene' " + Prefs(), 2, "no scene named 'No Such Scene'"},
         {"--headless --dt -1", 2, "--dt takes seconds above 0 and at most 1, not '-1'"},
         {"--headless --frames 1.5", 2, "--frames takes a whole number from 0, not '1.5'"},
-        {"--headless --scene Sandbox --script '" + script.string() + "' " + Prefs(), 2, "steps[0].tap"},
+        {"--headless --scene Sandbox --script '" + script.string() + "' " + Prefs(), 2,
+         "steps[0].tap"},
         {"--headless --scene Sandbox --trace /nonexistent/dir/t.jsonl " + Prefs(), 2,
          "cannot write the trace file"},
     };
@@ -88,7 +92,8 @@ TEST_F(Headless, BadInputGivesAClearMessageAndExitCode) {
 TEST_F(Headless, AFailingScriptFailsTheRun) {
     const fs::path script = dir / "ghost.json";
     std::ofstream(script) << R"({"steps": [{"tap": "Ghost", "timeout": 0.5}]})";
-    const RunResult r = Sudsy("--headless --scene Sandbox --script '" + script.string() + "' " + Prefs());
+    const RunResult r =
+        Sudsy("--headless --scene Sandbox --script '" + script.string() + "' " + Prefs());
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("script failed"), std::string::npos) << r.output;
 }
@@ -96,8 +101,8 @@ TEST_F(Headless, AFailingScriptFailsTheRun) {
 TEST_F(Headless, HelpListsTheOptions) {
     const RunResult r = Sudsy("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* opt : {"--headless", "--scene", "--frames", "--seconds", "--dt", "--seed", "--prefs",
-                            "--script", "--trace"})
+    for (const char* opt : {"--headless", "--scene", "--frames", "--seconds", "--dt", "--seed",
+                            "--prefs", "--script", "--trace"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 
@@ -106,11 +111,13 @@ TEST_F(Headless, HelpListsTheOptions) {
 namespace {
 
 TEST_F(Headless, AutoplayPlaysEachNamedLevelWithItsBotAndSaysHowItWent) {
-    const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' Loading Nowhere " + Prefs());
+    const RunResult r =
+        Sudsy("--autoplay --headless --levels 'Test Level' Loading Nowhere " + Prefs());
     EXPECT_EQ(r.code, 1) << r.output;  // two of the three cannot hand off
     EXPECT_NE(r.output.find("handed off"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("no bot"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("did not start: no scene named 'Nowhere'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("did not start: no scene named 'Nowhere'"), std::string::npos)
+        << r.output;
     EXPECT_NE(r.output.find("1 passed, 2 failed"), std::string::npos) << r.output;
 }
 
@@ -140,7 +147,8 @@ namespace {
 TEST_F(Headless, AScriptTapsObjectsAndClicksButtonsAndTheTraceShowsIt) {
     const fs::path trace = dir / "t.jsonl";
     const RunResult r = Sudsy("--headless --scene Sandbox --script '" SUDSY_SOURCE_DIR
-                              "/scenes/sandbox.bot.json' --trace '" + trace.string() + "' " + Prefs());
+                              "/scenes/sandbox.bot.json' --trace '" +
+                              trace.string() + "' " + Prefs());
     ASSERT_EQ(r.code, 0) << r.output;
     int taps = 0, clicks = 0;
     bool finished = false;
@@ -158,8 +166,10 @@ TEST_F(Headless, TheSameScriptGivesTheSameTrace) {
     auto run = [&](const std::string& name) {
         const fs::path trace = dir / (name + ".jsonl");
         const std::string prefs = "--prefs '" + (dir / name / "prefs.json").string() + "'";
-        const RunResult r = Sudsy("--headless --scene 'Test Level' --seed 7 --script '" SUDSY_SOURCE_DIR
-                                  "/scenes/test_level.bot.json' --trace '" + trace.string() + "' " + prefs);
+        const RunResult r =
+            Sudsy("--headless --scene 'Test Level' --seed 7 --script '" SUDSY_SOURCE_DIR
+                  "/scenes/test_level.bot.json' --trace '" +
+                  trace.string() + "' " + prefs);
         EXPECT_EQ(r.code, 0) << r.output;
         std::ifstream in(trace);
         return std::string(std::istreambuf_iterator<char>(in), {});

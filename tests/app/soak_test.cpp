@@ -55,7 +55,8 @@ TEST(Soak, JudgesMemoryGrowthFrameTimeDriftAndFailedLevels) {
 }
 
 TEST(Soak, TooFewRoundsIsNoVerdict) {
-    const SoakVerdict v = JudgeSoak(std::vector<RoundFigures>(2, RoundFigures{5, 5, 100, 4, 0.2, 1}));
+    const SoakVerdict v =
+        JudgeSoak(std::vector<RoundFigures>(2, RoundFigures{5, 5, 100, 4, 0.2, 1}));
     EXPECT_FALSE(v.ok);
     EXPECT_NE(v.summary.find("at least 3 rounds"), std::string::npos) << v.summary;
 }

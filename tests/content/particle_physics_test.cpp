@@ -18,7 +18,6 @@ const TypeInfo& DustCounter::Type() {
     return t;
 }
 
-
 using ParticlePhysics = ContentTest;
 
 TEST_F(ParticlePhysics, ParticlesHitCollidersButNotTriggers) {

@@ -133,7 +133,8 @@ public:
     }
 };
 const TypeInfo& Thrower::Type() {
-    static const TypeInfo t = TypeBuilder<Thrower>("Thrower").Field("target", &Thrower::target).Build();
+    static const TypeInfo t =
+        TypeBuilder<Thrower>("Thrower").Field("target", &Thrower::target).Build();
     return t;
 }
 

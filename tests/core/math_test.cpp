@@ -38,7 +38,8 @@ TEST(Angles, EulerRoundTripsIntoZeroTo360) {
 
 TEST(Angles, FromToRotationTurnsUpOntoNormal) {
     const Vec3 normals[] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {0.3f, 0.5f, -0.8f}};
-    for (Vec3 n : normals) ExpectNear(FromToRotation({0, 1, 0}, n) * Vec3(0, 1, 0), glm::normalize(n));
+    for (Vec3 n : normals)
+        ExpectNear(FromToRotation({0, 1, 0}, n) * Vec3(0, 1, 0), glm::normalize(n));
 }
 
 TEST(FloatText, IsTheShortestDecimalThatReadsBack) {

@@ -66,7 +66,8 @@ TEST_F(Scenes, StagedObjectsWakeAfterTheWholeSceneIsBuilt) {
         return true;
     });
     ASSERT_TRUE(engine.LoadSceneNow("Pair"));
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"x.Awake", "x.OnEnable", "y.Awake", "y.OnEnable"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"x.Awake", "x.OnEnable", "y.Awake", "y.OnEnable"}));
 }
 
 }  // namespace

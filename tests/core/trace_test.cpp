@@ -12,9 +12,9 @@ namespace {
 TEST(Trace, ListenersHearTheEventsTheyWantAndNothingIsWantedWithoutThem) {
     EXPECT_FALSE(trace::Wanted("haptic")) << "no file and no listener";
     std::vector<std::string> handoffs, everything;
-    const int picky = trace::AddListener(
-        [&](const nlohmann::json& e) { handoffs.push_back(e["event"]); },
-        [](std::string_view event) { return event == "handoff"; });
+    const int picky =
+        trace::AddListener([&](const nlohmann::json& e) { handoffs.push_back(e["event"]); },
+                           [](std::string_view event) { return event == "handoff"; });
     EXPECT_TRUE(trace::Wanted("handoff"));
     EXPECT_FALSE(trace::Wanted("haptic"));
     trace::Emit("haptic", {{"request", "pattern"}});

@@ -53,7 +53,9 @@ protected:
             if (d.contains("value")) {
                 struct R : SceneResolver {
                     Object* FindObject(const std::string&) override { return nullptr; }
-                    std::shared_ptr<Asset> FindAsset(const std::string&) override { return nullptr; }
+                    std::shared_ptr<Asset> FindAsset(const std::string&) override {
+                        return nullptr;
+                    }
                 } r;
                 FieldCodec<Color>::Read(c->value, d["value"], r);
             }
@@ -178,19 +180,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown field",
                 R"({"objects": [{"name": "X", "components": [{"type": "Probe", "sped": 1}]}]})",
                 "/objects/0/components/0/sped: Probe has no field 'sped'"},
-        BadCase{"wrong value type",
-                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "speed": "fast"}]}]})",
-                "/objects/0/components/0/speed: expected a number, found a string"},
-        BadCase{"dangling reference",
-                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "target": "Y/Z"}]}]})",
-                "/objects/0/components/0/target: no object at path 'Y/Z'"},
-        BadCase{"bad array item",
-                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "list": ["X", 4]}]}]})",
-                "/objects/0/components/0/list: [1]: expected an object path"},
-        BadCase{"unknown asset",
-                R"({"objects": [{"name": "X", "components": [{"type": "Probe", "colour": "Blue"}]}]})",
-                "/objects/0/components/0/colour: no asset named 'Blue'"},
-        BadCase{"unknown asset kind", R"({"assets": [{"name": "a", "kind": "hat"}], "objects": []})",
+        BadCase{
+            "wrong value type",
+            R"({"objects": [{"name": "X", "components": [{"type": "Probe", "speed": "fast"}]}]})",
+            "/objects/0/components/0/speed: expected a number, found a string"},
+        BadCase{
+            "dangling reference",
+            R"({"objects": [{"name": "X", "components": [{"type": "Probe", "target": "Y/Z"}]}]})",
+            "/objects/0/components/0/target: no object at path 'Y/Z'"},
+        BadCase{
+            "bad array item",
+            R"({"objects": [{"name": "X", "components": [{"type": "Probe", "list": ["X", 4]}]}]})",
+            "/objects/0/components/0/list: [1]: expected an object path"},
+        BadCase{
+            "unknown asset",
+            R"({"objects": [{"name": "X", "components": [{"type": "Probe", "colour": "Blue"}]}]})",
+            "/objects/0/components/0/colour: no asset named 'Blue'"},
+        BadCase{"unknown asset kind",
+                R"({"assets": [{"name": "a", "kind": "hat"}], "objects": []})",
                 "/assets/0/kind: unknown asset kind 'hat'"},
         BadCase{"unknown object key", R"({"objects": [{"name": "X", "positon": [0, 0, 0]}]})",
                 "/objects/0/positon: unknown key of an object"},
@@ -217,9 +224,7 @@ TEST_F(SceneFiles, RegistersEveryFileOfAFolderAndReportsBrokenOnes) {
     const fs::path dir = fs::path(SUDSY_BINARY_DIR) / "scene_files_test";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    auto write = [&](const char* name, const char* text) {
-        std::ofstream(dir / name) << text;
-    };
+    auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };
     write("a.json", R"({"scene": "Alpha", "objects": [{"name": "InAlpha"}]})");
     write("b.json", R"({"scene": "Alpha", "objects": []})");
     write("c.json", R"({"scene": "Gamma", "objects": [ {"name": )");

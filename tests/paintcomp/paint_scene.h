@@ -89,5 +89,4 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return n;
 }
 
-
 }  // namespace sudsy::paintcomp_test

@@ -18,7 +18,9 @@ std::vector<nlohmann::json> LevelRun::Events(const std::string& event) const {
     return out;
 }
 
-bool LevelRun::Logged(const std::string& text) const { return test::Logged(trace, text); }
+bool LevelRun::Logged(const std::string& text) const {
+    return test::Logged(trace, text);
+}
 
 int CountEvents(const std::vector<nlohmann::json>& trace, const std::string& event,
                 const nlohmann::json& fields) {

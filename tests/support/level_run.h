@@ -23,9 +23,9 @@ std::unique_ptr<Game> BootLevel(const std::string& scene, float dt, AwardFills f
 
 struct LevelRun {
     bool booted = false;
-    std::string error;               // boot or script failure
-    int handoffs = 0;                // `handoff` trace events seen
-    double handoffSceneTime = -1;    // scene time of the first hand-off
+    std::string error;             // boot or script failure
+    int handoffs = 0;              // `handoff` trace events seen
+    double handoffSceneTime = -1;  // scene time of the first hand-off
     long frames = 0;
     std::vector<nlohmann::json> trace;
 
@@ -35,9 +35,9 @@ struct LevelRun {
 
 struct LevelRunOptions {
     std::string scene;
-    std::string bot;              // path; empty: scenes/<file of the scene>.bot.json
-    double maxSeconds = 240;      // of frame time
-    double afterHandoff = 1;      // keep running this long after the first hand-off
+    std::string bot;          // path; empty: scenes/<file of the scene>.bot.json
+    double maxSeconds = 240;  // of frame time
+    double afterHandoff = 1;  // keep running this long after the first hand-off
     float dt = 1.0f / 60.0f;
     unsigned long long seed = 1;
 };

@@ -114,7 +114,8 @@ void RayBrush::Paint(paint_internal::PaintFrame& frame) {
     const float norm = glm::length(along);
     Hit hit;
     if (norm > 1e-6f && reach > 0 && std::isfinite(reach)) {
-        Physics::RaycastAll(from, along / norm, rayHits_.value, reach, static_cast<uint32_t>(layerMask));
+        Physics::RaycastAll(from, along / norm, rayHits_.value, reach,
+                            static_cast<uint32_t>(layerMask));
         for (const RaycastHit& h : rayHits_.value) {
             if (h.object != nullptr && h.object->GetComponentInParent<PaintableLayer>()) {
                 hit = {h.point, h.object};
