@@ -5,7 +5,6 @@
 #include "ads/ads_handler.h"
 #include "ads/local_ads_shuffler.h"
 #include "ads/remove_banner_on_awake.h"
-#include "ads/rewarded_video_ads_single.h"
 #include "ads/vibration_manager.h"
 
 namespace sudsy {

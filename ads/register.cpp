@@ -6,7 +6,6 @@ namespace sudsy {
 void RegisterAdsLayerTypes(TypeRegistry& registry) {
     registry.Add(AdsHandler::Type());
     registry.Add(RemoveBannerOnAwake::Type());
-    registry.Add(RewardedVideoAdsSingle::Type());
     registry.Add(LocalAdsShuffler::Type());
     registry.Add(AdsShufflingScript::Type());
 }

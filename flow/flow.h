@@ -6,6 +6,7 @@
 #include "flow/level_complete.h"
 #include "flow/loading.h"
 #include "flow/payout_label.h"
+#include "flow/rewarded_video_ads_single.h"
 #include "flow/run_state.h"
 #include "flow/skip.h"
 

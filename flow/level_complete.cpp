@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "ads/rewarded_video_ads_single.h"
 #include "ads/vibration_manager.h"
 #include "flow/coins_keeper.h"
 #include "flow/flow_platform.h"
+#include "flow/rewarded_video_ads_single.h"
 #include "flow/run_state.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -28,6 +28,11 @@ Ref<LevelCompleteScript> LevelCompleteScript::i = [] {
     r.SetFieldName("LevelCompleteScript.i");
     return r;
 }();
+
+bool GalleryOpen() {
+    const LevelCompleteScript* screen = LevelCompleteScript::i.get();
+    return screen != nullptr && screen->isgalleryActive;
+}
 
 const TypeInfo& LevelCompleteScript::Type() {
     static const TypeInfo t = TypeBuilder<L>("LevelCompleteScript")

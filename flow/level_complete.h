@@ -77,6 +77,10 @@ private:
     Ref<Object> Skip;
 };
 
+// True while the level-complete screen's tool gallery is open: levels and tools ignore their
+// per-frame, physics-step and contact handling meanwhile.
+bool GalleryOpen();
+
 // Adds a payout to a balance, stopping at the largest int instead of wrapping.
 int AddDiamonds(int balance, int payout);
 

@@ -13,6 +13,7 @@ void RegisterFlowTypes(TypeRegistry& registry) {
     registry.Add(SkipButtonScript::Type());
     registry.Add(FadeScreenLodingScreen::Type());
     registry.Add(PayoutLabel::Type());
+    registry.Add(RewardedVideoAdsSingle::Type());
 }
 
 }  // namespace sudsy

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "levels/frame/frame.h"
+#include "flow/level_complete.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
@@ -27,7 +27,7 @@ void HeldTool::Start() {
 
 void HeldTool::Update() {
     // The open gallery stops time and play; its own buttons take the pointer.
-    if (frame::GalleryOpen()) return;
+    if (GalleryOpen()) return;
     const Input& input = Input::Current();
     if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject())
         SetWorking(true);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "levels/frame/frame.h"
+#include "flow/level_complete.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -31,7 +31,7 @@ void PowderScript::Start() {
 }
 
 void PowderScript::OnParticleCollision(Object& other) {
-    if (frame::GalleryOpen() || other.name != "Pivot") return;
+    if (GalleryOpen() || other.name != "Pivot") return;
     Mound->SetActive(true);
     Transform& pile = other.transform();
     if (pile.localScale().y < 0.8f) {

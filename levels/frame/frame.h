@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 
+#include "flow/level_complete.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tween.h"
 
@@ -97,11 +98,7 @@ Tween TaskStep(FillTarget& fill, float incFactor);
 Tween TaskStepTo(FillTarget& fill, float target);
 
 // ---------------------------------------------------------------------------------------------
-// Gallery guard and hand-off
-
-// True while the level-complete screen's tool gallery is open: controllers with the guard
-// return early from their per-frame, physics-step and contact handling.
-bool GalleryOpen();
+// Hand-off (the gallery guard, GalleryOpen, lives with the level-complete screen)
 
 // The last step of every completion sequence: the level-complete screen's LevelCompleteFun.
 // Without a screen it raises the missing reference; a second hand-off to the same screen is

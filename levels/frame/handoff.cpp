@@ -9,11 +9,6 @@ namespace {
 Ref<LevelCompleteScript> g_handedOff;
 }  // namespace
 
-bool GalleryOpen() {
-    const LevelCompleteScript* screen = LevelCompleteScript::i.get();
-    return screen != nullptr && screen->isgalleryActive;
-}
-
 void HandOff() {
     LevelCompleteScript* found = LevelCompleteScript::i.get();
     if (found == nullptr) throw MissingReference("LevelCompleteScript.i");

@@ -49,7 +49,7 @@ void TestLevelScript::PaintEnabler() {
 }
 
 void TestLevelScript::Update() {
-    if (frame::GalleryOpen()) return;
+    if (GalleryOpen()) return;
     const Input& input = Input::Current();
     if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject() &&
         !is_SceneComplete) {

@@ -135,7 +135,7 @@ void TyreCleaningController::runVehicle() {
 
 void TyreCleaningController::Update() {
     // The gallery guard: nothing at all while it is open.
-    if (frame::GalleryOpen()) return;
+    if (GalleryOpen()) return;
     const Input& input = Input::Current();
     if (!EventSystem::Current().IsPointerOverGameObject()) {
         // Every held frame of the first two phases.

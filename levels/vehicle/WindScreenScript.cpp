@@ -151,7 +151,7 @@ void WindScreenScript::FoamSprayerPick() {
 }
 
 void WindScreenScript::Update() {
-    if (frame::GalleryOpen()) return;
+    if (GalleryOpen()) return;
     fillbarFun();
     WiperScreenPaintable = engine().FindObjectOfType<PaintableLayer>();
     FoamCleaningVal();

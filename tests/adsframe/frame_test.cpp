@@ -47,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(, PaintDelay,
 TEST_F(LevelTest, GalleryOpenStopsTheDelayAndTheGuardedTests) {
     FakeLevel& level = PlaceLevel();
     Frames(1);
-    EXPECT_FALSE(frame::GalleryOpen());
+    EXPECT_FALSE(GalleryOpen());
     screen->isgalleryActive = true;
     engine.time.timeScale = 0;
-    EXPECT_TRUE(frame::GalleryOpen());
+    EXPECT_TRUE(GalleryOpen());
     Frames(180);
     EXPECT_EQ(level.taskSteps, 0);
     screen->isgalleryActive = false;
@@ -60,7 +60,7 @@ TEST_F(LevelTest, GalleryOpenStopsTheDelayAndTheGuardedTests) {
 }
 
 TEST_F(GameTest, WithoutAScreenTheGalleryIsClosedAndTheHandOffIsAMissingReference) {
-    EXPECT_FALSE(frame::GalleryOpen());
+    EXPECT_FALSE(GalleryOpen());
     EXPECT_THROW(frame::HandOff(), MissingReference);
 }
 

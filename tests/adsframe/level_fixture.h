@@ -48,7 +48,7 @@ public:
     }
     void PaintEnabler() { paintController = true; }
     void Update() override {
-        if (frame::GalleryOpen()) return;
+        if (GalleryOpen()) return;
         for (int k = 0; k < 3; ++k) {
             if (k > 0 && !task[k - 1]) break;
             if (!frame::PassBelow(ratio, thresholds[k], paintController, task[k])) continue;

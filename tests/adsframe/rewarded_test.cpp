@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ads/rewarded_video_ads_single.h"
+#include "flow/rewarded_video_ads_single.h"
 #include "tests/adsframe/fixture.h"
 
 namespace sudsy::test {

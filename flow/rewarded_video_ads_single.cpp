@@ -1,4 +1,4 @@
-#include "ads/rewarded_video_ads_single.h"
+#include "flow/rewarded_video_ads_single.h"
 
 #include "flow/level_complete.h"
 #include "flow/run_state.h"
