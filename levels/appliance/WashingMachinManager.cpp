@@ -44,41 +44,12 @@ bool Unlocked(const char* picture) {
 }  // namespace
 
 const TypeInfo& WashingMachinManager::Type() {
-    static const TypeInfo t = TypeBuilder<T>("WashingMachinManager")
-                                  .Field("FoamPs", &T::FoamPs)
-                                  .Field("FoamCC", &T::FoamCC)
-                                  .Field("Sponge", &T::Sponge)
-                                  .Field("FoamSpray", &T::FoamSpray)
-                                  .Field("Cam", &T::Cam)
-                                  .Field("foamplayer", &T::foamplayer)
-                                  .Field("Dirtpaintable", &T::Dirtpaintable)
-                                  .Field("SpongePs", &T::SpongePs)
-                                  .Field("EndPs", &T::EndPs)
-                                  .Field("SpraySound", &T::SpraySound)
-                                  .Field("Ting", &T::Ting)
-                                  .Field("levelCompleteSound", &T::levelCompleteSound)
-                                  .Field("Chime", &T::Chime)
-                                  .Field("UISound", &T::UISound)
-                                  .Field("FoamSheet", &T::FoamSheet)
-                                  .Field("DirtSheet", &T::DirtSheet)
-                                  .Field("noOfTask", &T::noOfTask)
-                                  .Field("fill", &T::fill)
-                                  .Field("OldFoamSprayer", &T::OldFoamSprayer)
-                                  .Field("NewFoamSprayer", &T::NewFoamSprayer)
-                                  .Field("mygalleryButtons", &T::mygalleryButtons)
-                                  .Field("yellowmat", &T::yellowmat)
-                                  .Field("GreenMat", &T::GreenMat)
-                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
-                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
-                                  .Field("BeforeText", &T::BeforeText)
-                                  .Field("AfterText", &T::AfterText)
-                                  .Field("Woosh", &T::Woosh)
-                                  .Field("InterfaceSFx", &T::InterfaceSFx)
-                                  .Op("ActiveTools", &T::ActiveTools)
-                                  .Op("ToolsActivation", &T::ToolsActivation)
-                                  .Op("FoamCCValue", &T::FoamCCValue)
-                                  .Op("SceneReloadd", &T::SceneReloadd)
-                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+    static const TypeInfo t = Fields<T>("WashingMachinManager")
+                                  .Op(SUDSY_NAME(ActiveTools))
+                                  .Op(SUDSY_NAME(ToolsActivation))
+                                  .Op(SUDSY_NAME(FoamCCValue))
+                                  .Op(SUDSY_NAME(SceneReloadd))
+                                  .Op(SUDSY_NAME(BeforeAfterFun))
                                   .Build();
     return t;
 }
@@ -188,10 +159,8 @@ Sequence WashingMachinManager::SceneReloadd() {
 }
 
 void WashingMachinManager::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
-    reveal.revealPosition = kRevealPosition;
-    reveal.endView = camStartPos;
-    frame::BeforeAfter(*this, reveal);
+    frame::BeforeAfter(
+        *this, {.scene = reveal, .revealPosition = kRevealPosition, .endView = camStartPos});
 }
 
 void WashingMachinManager::ToolsActivation() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "levels/frame/frame.h"
 #include "platform/core/type.h"
 #include "platform/paint/components/paint_components.h"
 
@@ -29,48 +30,43 @@ public:
     static constexpr float kPlayerMaxY = 7.63f;
     static constexpr float kPlayerZ = -19;
 
-    Ref<ParticleSystem> FoamPs;
+    SUDSY_FIELD(Ref<ParticleSystem>, FoamPs);
     // Both tasks read its alpha ratio.
-    Ref<CoverageCounterComponent> FoamCC;
+    SUDSY_FIELD(Ref<CoverageCounterComponent>, FoamCC);
     // Shown for the sponge task only.
-    Ref<Object> Sponge;
+    SUDSY_FIELD(Ref<Object>, Sponge);
     // Mesh filter and renderer carry the gallery looks; hidden after the foam task.
-    Ref<Object> FoamSpray;
+    SUDSY_FIELD(Ref<Object>, FoamSpray);
     // Rest position of the sprayer and the end view, both taken on start.
     Vec3 SprayPos{0};
     Vec3 camStartPos{0};
     // Carries a position constraint until the foam task.
-    Ref<Object> Cam;
+    SUDSY_FIELD(Ref<Object>, Cam);
     // What the player moves; clamped every frame.
-    Ref<Object> foamplayer;
+    SUDSY_FIELD(Ref<Object>, foamplayer);
     // Switched on for the sponge task.
-    Ref<PaintableLayer> Dirtpaintable;
-    Ref<ParticleSystem> SpongePs;
-    Ref<ParticleSystem> EndPs;
+    SUDSY_FIELD(Ref<PaintableLayer>, Dirtpaintable);
+    SUDSY_FIELD(Ref<ParticleSystem>, SpongePs);
+    SUDSY_FIELD(Ref<ParticleSystem>, EndPs);
     // Its component is on while the pointer is held.
-    Ref<AudioSource> SpraySound;
-    Ref<AudioSource> Ting;
-    Ref<AudioSource> levelCompleteSound;
+    SUDSY_FIELD(Ref<AudioSource>, SpraySound);
+    SUDSY_FIELD(Ref<AudioSource>, Ting);
+    SUDSY_FIELD(Ref<AudioSource>, levelCompleteSound);
     // The sponge sound: audible during the sponge task only, on while held.
-    Ref<AudioSource> Chime;
-    Ref<AudioSource> UISound;
-    Ref<Object> FoamSheet;
-    Ref<Object> DirtSheet;
-    int noOfTask = 2;
+    SUDSY_FIELD(Ref<AudioSource>, Chime);
+    SUDSY_FIELD(Ref<AudioSource>, UISound);
+    SUDSY_FIELD(Ref<Object>, FoamSheet);
+    SUDSY_FIELD(Ref<Object>, DirtSheet);
+    SUDSY_FIELD(int, noOfTask) = 2;
     float incFactor = 0;
-    Ref<Image> fill;
-    std::shared_ptr<MeshAsset> OldFoamSprayer;
-    std::shared_ptr<MeshAsset> NewFoamSprayer;
+    SUDSY_FIELD(Ref<Image>, fill);
+    SUDSY_FIELD(std::shared_ptr<MeshAsset>, OldFoamSprayer);
+    SUDSY_FIELD(std::shared_ptr<MeshAsset>, NewFoamSprayer);
     // Indices 1, 3 and 4 are unlocked by the award pictures.
-    std::vector<Ref<Button>> mygalleryButtons;
-    std::shared_ptr<Material> yellowmat;
-    std::shared_ptr<Material> GreenMat;
-    Ref<Object> BeforeAfterCanvas;
-    Ref<Object> HalfDirtyMesh;
-    Ref<Object> BeforeText;
-    Ref<Object> AfterText;
-    Ref<AudioSource> Woosh;
-    Ref<AudioSource> InterfaceSFx;
+    SUDSY_FIELD(std::vector<Ref<Button>>, mygalleryButtons);
+    SUDSY_FIELD(std::shared_ptr<Material>, yellowmat);
+    SUDSY_FIELD(std::shared_ptr<Material>, GreenMat);
+    SUDSY_FIELD(frame::RevealFields, reveal);
 
     void Awake() override;
     void Start() override;

@@ -2,7 +2,8 @@
 // The protocol every cleaning level controller follows, as helpers the controllers call under
 // their own field and method names: once flags and threshold tests, the paint-enabling delay,
 // the task step of the progress bar, the camera step, the before/after reveal, the confetti-loop
-// completion, the gallery guard and the hand-off to the level-complete screen.
+// completion, the gallery's unlocks and tool choice, and the hand-off to the level-complete
+// screen. docs/new-level.md walks through a level built on them.
 //
 // A controller's completion sequence of the SceneComplete shape is a coroutine of its own,
 // built from these steps:
@@ -17,17 +18,17 @@
 //         frame::HandOff();
 //     }
 //     void LevelController::BeforeAfterFun() {
-//         frame::BeforeAfter(*this, {.BeforeAfterCanvas = BeforeAfterCanvas,
-//                                    .HalfDirtyMesh = HalfDirtyMesh, .revealPosition = {0, 0, 1},
-//                                    .BeforeText = BeforeText, .AfterText = AfterText,
-//                                    .Woosh = Woosh, .InterfaceSFx = InterfaceSFx,
+//         frame::BeforeAfter(*this, {.scene = reveal, .revealPosition = {0, 0, 1},
 //                                    .endView = {0, 3.1f, -2}});
 //     }
+//
+// where `reveal` is the controller's `SUDSY_FIELD(frame::RevealFields, reveal);`.
 //
 // and one of the confetti-loop shape returns frame::ConfettiLoop({...}) from its reloadScene.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "flow/level_complete.h"
 #include "platform/core/engine.h"
@@ -36,6 +37,7 @@
 namespace sudsy {
 
 class AudioSource;
+class Button;
 class ParticleSystem;
 
 namespace frame {
@@ -70,6 +72,34 @@ bool PassBelow(float ratio, float threshold, bool paintEnabled, bool& onceFlag);
 bool PassBelowNonZero(float ratio, float threshold, bool& onceFlag);
 // An above-threshold test, which a reading of 0 cannot pass.
 bool PassAbove(float ratio, float threshold, bool& onceFlag);
+// A count that must reach a target: true once, the first time it is at or past it (several steps
+// can arrive in one frame, so "exactly equal" could be skipped over).
+inline bool Reached(int count, int target, bool& onceFlag) {
+    return count >= target && Once(onceFlag);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene references
+
+// The component of type C on `object`, or a missing reference naming the field and the type.
+template <class C>
+C& Require(Object& object, const std::string& field) {
+    if (C* c = object.GetComponent<C>()) return *c;
+    throw MissingReference(field + " (its " + C::Type().name + ")");
+}
+template <class C, class O>
+C& Require(const Ref<O>& ref, const std::string& field) {
+    return Require<C>(ref.Require().object(), field);
+}
+// Child `index` of `object`'s transform, or a missing reference naming the field and the index.
+Object& RequireChild(Object& object, int index, const std::string& field);
+// Item `index` of a scene list; a short list is a missing reference naming the field and index.
+template <class T>
+T& RequireItem(std::vector<Ref<T>>& list, int index, const std::string& field) {
+    if (index < 0 || index >= static_cast<int>(list.size()) || !list[index])
+        throw MissingReference(field + "[" + std::to_string(index) + "]");
+    return *list[index];
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start and the paint-enabling delay
@@ -98,7 +128,21 @@ Tween TaskStep(FillTarget& fill, float incFactor);
 Tween TaskStepTo(FillTarget& fill, float target);
 
 // ---------------------------------------------------------------------------------------------
-// Hand-off (the gallery guard, GalleryOpen, lives with the level-complete screen)
+// The tool gallery (its guard, GalleryOpen, lives with the level-complete screen)
+
+// Whether an award picture ("FS1", "FS2", "FS3") is full in the saved preferences.
+bool Unlocked(const char* picture);
+// Makes the gallery's tool buttons interactable by the award pictures: "FS1" unlocks button 1,
+// "FS2" button 3 and "FS3" button 4. A list too short for an unlocked button is a missing
+// reference.
+void UnlockGallery(std::vector<Ref<Button>>& mygalleryButtons);
+// The name of the UI element the player just chose (empty when none).
+std::string ChosenTool();
+// Closes the gallery as its cross button does: every tool choice ends with it.
+void CloseGallery();
+
+// ---------------------------------------------------------------------------------------------
+// Hand-off
 
 // The last step of every completion sequence: the level-complete screen's LevelCompleteFun.
 // Without a screen it raises the missing reference; a second hand-off to the same screen is
@@ -111,14 +155,15 @@ void HandOff();
 // The main camera's object, or a missing reference.
 Object& MainCameraObject();
 
-// A camera move to an end view: local position, and where set, local rotation and field of view,
-// all over the same time after the same delay.
+// A camera move: local position, and where set, local rotation and field of view, all over the
+// same time after the same delay. The defaults are the levels' most common move, 1 s linear
+// with no delay.
 struct CameraMove {
     Vec3 localPosition{0};
     std::optional<Vec3> localEulerAngles{};
     std::optional<float> fieldOfView{};
-    float duration = 0.25f;
-    float delay = 0.2f;
+    float duration = 1;
+    float delay = 0;
     Ease ease = Ease::Linear;
     // The camera's object; the main camera when null.
     Object* camera = nullptr;
@@ -139,6 +184,31 @@ void PlayEndEffect(const Ref<ParticleSystem>& effect, const Ref<AudioSource>& so
 // ---------------------------------------------------------------------------------------------
 // Before/after reveal
 
+// The reveal's scene references, as one field group of the controller: each is read under its
+// scene name, and the older names some levels use ("BeforeAfterMesh", "Wosh") are read too.
+struct RevealFields {
+    using FieldGroup = void;
+
+    Ref<Object> BeforeAfterCanvas{};
+    // The dirty half, parked out of view until it slides to revealPosition.
+    Ref<Object> HalfDirtyMesh{};
+    // Labels with a UI rectangle; they slide to beforeX and afterX.
+    Ref<Object> BeforeText{};
+    Ref<Object> AfterText{};
+    Ref<AudioSource> Woosh{};         // when the half-dirty mesh arrives
+    Ref<AudioSource> InterfaceSFx{};  // when the after label arrives
+
+    template <class Visit>
+    static void VisitFields(Visit&& visit) {
+        visit("BeforeAfterCanvas", &RevealFields::BeforeAfterCanvas);
+        visit("HalfDirtyMesh", &RevealFields::HalfDirtyMesh, "BeforeAfterMesh");
+        visit("BeforeText", &RevealFields::BeforeText);
+        visit("AfterText", &RevealFields::AfterText);
+        visit("Woosh", &RevealFields::Woosh, "Wosh");
+        visit("InterfaceSFx", &RevealFields::InterfaceSFx);
+    }
+};
+
 struct BeforeAfterParams {
     enum class CameraStepKind {
         LocalMove,    // the camera's local position to endView (most levels)
@@ -146,15 +216,8 @@ struct BeforeAfterParams {
         FieldOfView,  // the field of view to fieldOfView instead
     };
 
-    Ref<Object> BeforeAfterCanvas{};
-    // The dirty half, parked out of view until it slides to revealPosition.
-    Ref<Object> HalfDirtyMesh{};
+    RevealFields scene{};
     Vec3 revealPosition{0};
-    // Labels with a UI rectangle; they slide to beforeX and afterX.
-    Ref<Object> BeforeText{};
-    Ref<Object> AfterText{};
-    Ref<AudioSource> Woosh{};         // when the half-dirty mesh arrives
-    Ref<AudioSource> InterfaceSFx{};  // when the after label arrives
 
     CameraStepKind cameraStep = CameraStepKind::LocalMove;
     Vec3 endView{0};
@@ -170,20 +233,6 @@ struct BeforeAfterParams {
     float beforeX = -290;
     float afterX = 290;
 };
-
-// The reveal's scene references, from the controller's fields of the same names (every
-// controller that follows the frame carries them).
-template <class Controller>
-BeforeAfterParams RevealOf(const Controller& c) {
-    BeforeAfterParams p;
-    p.BeforeAfterCanvas = c.BeforeAfterCanvas;
-    p.HalfDirtyMesh = c.HalfDirtyMesh;
-    p.BeforeText = c.BeforeText;
-    p.AfterText = c.AfterText;
-    p.Woosh = c.Woosh;
-    p.InterfaceSFx = c.InterfaceSFx;
-    return p;
-}
 
 // Runs the reveal: the camera step, then in one frame the canvas shows, the half-dirty mesh and
 // the two labels slide in (linear) and the sounds play on arrival. Callbacks belong to `owner`.

@@ -24,14 +24,16 @@ void Play(const Ref<AudioSource>& source) {
 }
 
 void Slide(Component& owner, const BeforeAfterParams& p) {
-    p.BeforeAfterCanvas->SetActive(true);
-    const Ref<AudioSource> woosh = p.Woosh;
-    const Ref<AudioSource> sfx = p.InterfaceSFx;
-    tween::LocalMove(p.HalfDirtyMesh->transform(), p.revealPosition, p.meshSeconds)
+    const RevealFields& scene = p.scene;
+    scene.BeforeAfterCanvas->SetActive(true);
+    const Ref<AudioSource> woosh = scene.Woosh;
+    const Ref<AudioSource> sfx = scene.InterfaceSFx;
+    tween::LocalMove(scene.HalfDirtyMesh->transform(), p.revealPosition, p.meshSeconds)
         .SetEase(Ease::Linear)
         .OnComplete(owner, [woosh] { Play(woosh); });
-    tween::AnchorPosX(AnchoredOn(p.BeforeText), p.beforeX, p.labelSeconds).SetEase(Ease::Linear);
-    tween::AnchorPosX(AnchoredOn(p.AfterText), p.afterX, p.labelSeconds)
+    tween::AnchorPosX(AnchoredOn(scene.BeforeText), p.beforeX, p.labelSeconds)
+        .SetEase(Ease::Linear);
+    tween::AnchorPosX(AnchoredOn(scene.AfterText), p.afterX, p.labelSeconds)
         .SetEase(Ease::Linear)
         .OnComplete(owner, [sfx] { Play(sfx); });
 }

@@ -12,25 +12,10 @@
 namespace sudsy {
 
 const TypeInfo& TestLevelScript::Type() {
-    using T = TestLevelScript;
-    static const TypeInfo t = TypeBuilder<T>("TestLevelScript")
-                                  .Field("fill", &T::fill)
-                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
-                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
-                                  .Field("BeforeText", &T::BeforeText)
-                                  .Field("AfterText", &T::AfterText)
-                                  .Field("Woosh", &T::Woosh)
-                                  .Field("InterfaceSFx", &T::InterfaceSFx)
-                                  .Field("Shine_Vfx", &T::Shine_Vfx)
-                                  .Field("EndSfx", &T::EndSfx)
-                                  .Field("Dirt", &T::Dirt)
-                                  .Field("noOfTask", &T::noOfTask)
-                                  .Field("scrubsNeeded", &T::scrubsNeeded)
-                                  .Field("endView", &T::endView)
-                                  .Field("revealPosition", &T::revealPosition)
-                                  .Op("PaintEnabler", &T::PaintEnabler)
-                                  .Op("SceneComplete", &T::SceneComplete)
-                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+    static const TypeInfo t = Fields<TestLevelScript>("TestLevelScript")
+                                  .Op(SUDSY_NAME(PaintEnabler))
+                                  .Op(SUDSY_NAME(SceneComplete))
+                                  .Op(SUDSY_NAME(BeforeAfterFun))
                                   .Build();
     return t;
 }
@@ -40,7 +25,7 @@ void TestLevelScript::Start() {
     is_SceneComplete = false;
     frame::SchedulePaintEnabler(*this, "PaintEnabler");
     incFactor = frame::IncFactor(noOfTask);
-    BeforeAfterCanvas->SetActive(false);
+    reveal.BeforeAfterCanvas->SetActive(false);
     dirtScale = Dirt->transform().localScale();
 }
 
@@ -69,9 +54,7 @@ void TestLevelScript::Update() {
 Sequence TestLevelScript::SceneComplete() {
     Dirt->SetActive(false);
     co_await Wait(0.5f);
-    frame::CameraMove move;
-    move.localPosition = endView;
-    frame::CameraStep(*this, move, [this] {
+    frame::CameraStep(*this, {.localPosition = endView, .duration = 0.25f, .delay = 0.2f}, [this] {
         frame::PlayEndEffect(Shine_Vfx, EndSfx);
         BeforeAfterFun();
     });
@@ -80,10 +63,8 @@ Sequence TestLevelScript::SceneComplete() {
 }
 
 void TestLevelScript::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
-    reveal.revealPosition = revealPosition;
-    reveal.endView = endView;
-    frame::BeforeAfter(*this, reveal);
+    frame::BeforeAfter(*this,
+                       {.scene = reveal, .revealPosition = revealPosition, .endView = endView});
 }
 
 void RegisterTestLevelTypes(TypeRegistry& registry) {

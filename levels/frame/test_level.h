@@ -1,6 +1,8 @@
 #pragma once
 // The small test level: scrub the dirt spot a few times and the level completes through the
-// frame, so the loop between levels can be played before the real levels exist.
+// frame, so the loop between levels can be played before the real levels exist. It is also the
+// template a new level starts from (docs/new-level.md).
+#include "levels/frame/frame.h"
 #include "platform/core/type.h"
 
 namespace sudsy {
@@ -13,23 +15,18 @@ class TestLevelScript : public ComponentOf<TestLevelScript> {
     SUDSY_COMPONENT(TestLevelScript)
 public:
     // Frame wiring.
-    Ref<Image> fill;
-    Ref<Object> BeforeAfterCanvas;
-    Ref<Object> HalfDirtyMesh;
-    Ref<Object> BeforeText;
-    Ref<Object> AfterText;
-    Ref<AudioSource> Woosh;
-    Ref<AudioSource> InterfaceSFx;
-    Ref<ParticleSystem> Shine_Vfx;
-    Ref<AudioSource> EndSfx;
+    SUDSY_FIELD(Ref<Image>, fill);
+    SUDSY_FIELD(frame::RevealFields, reveal);
+    SUDSY_FIELD(Ref<ParticleSystem>, Shine_Vfx);
+    SUDSY_FIELD(Ref<AudioSource>, EndSfx);
     // The spot that shrinks with each scrub.
-    Ref<Object> Dirt;
-    int noOfTask = 1;
+    SUDSY_FIELD(Ref<Object>, Dirt);
+    SUDSY_FIELD(int, noOfTask) = 1;
     float incFactor = 1;
     // Scrubs (presses outside the UI) that clean the spot.
-    int scrubsNeeded = 5;
-    Vec3 endView{0, 1.5f, -6};
-    Vec3 revealPosition{-0.6f, 0, 0};
+    SUDSY_FIELD(int, scrubsNeeded) = 5;
+    SUDSY_FIELD(Vec3, endView){0, 1.5f, -6};
+    SUDSY_FIELD(Vec3, revealPosition){-0.6f, 0, 0};
 
     void Start() override;
     void Update() override;

@@ -19,35 +19,12 @@ namespace sudsy {
 
 const TypeInfo& TileCleaningScript::Type() {
     using T = TileCleaningScript;
-    static const TypeInfo t = TypeBuilder<T>("TileCleaningScript")
-                                  .Field("BrushHandle", &T::BrushHandle)
-                                  .Field("Brush", &T::Brush)
-                                  .Field("ActivateBrush", &T::ActivateBrush)
-                                  .Field("sponge", &T::sponge)
-                                  .Field("GreenMat", &T::GreenMat)
-                                  .Field("RedMat", &T::RedMat)
-                                  .Field("Bubbles", &T::Bubbles)
-                                  .Field("Shine_Vfx", &T::Shine_Vfx)
-                                  .Field("DirtyFloor", &T::DirtyFloor)
-                                  .Field("Vac_onSfx", &T::Vac_onSfx)
-                                  .Field("VacOff_sfx", &T::VacOff_sfx)
-                                  .Field("EndSfx", &T::EndSfx)
-                                  .Field("PreEndSfx", &T::PreEndSfx)
-                                  .Field("Woosh", &T::Woosh)
-                                  .Field("InterfaceSFx", &T::InterfaceSFx)
-                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
-                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
-                                  .Field("BeforeText", &T::BeforeText)
-                                  .Field("AfterText", &T::AfterText)
-                                  .Field("noOfTask", &T::noOfTask)
-                                  .Field("fill", &T::fill)
-                                  .Field("endView", &T::endView)
-                                  .Field("revealPosition", &T::revealPosition)
-                                  .Op("PaintEnabler", &T::PaintEnabler)
-                                  .Op("BrushEnabler", &T::BrushEnabler)
-                                  .Op("VacSoundEnabler", &T::VacSoundEnabler)
-                                  .Op("SceneComplete", &T::SceneComplete)
-                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+    static const TypeInfo t = Fields<T>("TileCleaningScript")
+                                  .Op(SUDSY_NAME(PaintEnabler))
+                                  .Op(SUDSY_NAME(BrushEnabler))
+                                  .Op(SUDSY_NAME(VacSoundEnabler))
+                                  .Op(SUDSY_NAME(SceneComplete))
+                                  .Op(SUDSY_NAME(BeforeAfterFun))
                                   .Build();
     return t;
 }
@@ -69,7 +46,7 @@ void TileCleaningScript::Start() {
             std::to_string(kBubblesUsed));
     }
     SetMachineVolume(0);
-    BeforeAfterCanvas->SetActive(false);
+    reveal.BeforeAfterCanvas->SetActive(false);
     incFactor = frame::IncFactor(noOfTask);
 }
 
@@ -170,9 +147,7 @@ Sequence TileCleaningScript::SceneComplete() {
     engine().time.timeScale = 1;
     PreEndSfx->Play();
     frame::RemoveCameraConstraint(0.1f);
-    frame::CameraMove move;
-    move.localPosition = endView;
-    frame::CameraStep(*this, move, [this] {
+    frame::CameraStep(*this, {.localPosition = endView, .duration = 0.25f, .delay = 0.2f}, [this] {
         EndSfx->Play();
         Shine_Vfx->object().SetActive(true);
         BeforeAfterFun();
@@ -184,10 +159,8 @@ Sequence TileCleaningScript::SceneComplete() {
 }
 
 void TileCleaningScript::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
-    reveal.revealPosition = revealPosition;
-    reveal.endView = endView;
-    frame::BeforeAfter(*this, reveal);
+    frame::BeforeAfter(*this,
+                       {.scene = reveal, .revealPosition = revealPosition, .endView = endView});
 }
 
 void RegisterTileCleaningScriptTypes(TypeRegistry& registry) {

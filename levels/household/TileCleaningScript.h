@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "levels/frame/frame.h"
 #include "platform/core/engine.h"
 #include "platform/core/type.h"
 #include "platform/paint/components/paint_components.h"
@@ -30,33 +31,28 @@ public:
 
     // The machine: handle (slot 2 of its materials is the status light), the brush head with its
     // preset working motion, and the whole machine that drops and lifts.
-    Ref<Object> BrushHandle;
-    Ref<Object> Brush;
-    Ref<Object> ActivateBrush;
-    Ref<Object> sponge;
-    std::shared_ptr<Material> GreenMat;
-    std::shared_ptr<Material> RedMat;
+    SUDSY_FIELD(Ref<Object>, BrushHandle);
+    SUDSY_FIELD(Ref<Object>, Brush);
+    SUDSY_FIELD(Ref<Object>, ActivateBrush);
+    SUDSY_FIELD(Ref<Object>, sponge);
+    SUDSY_FIELD(std::shared_ptr<Material>, GreenMat);
+    SUDSY_FIELD(std::shared_ptr<Material>, RedMat);
     // Foam shown while scrubbing; entries 0 to 10 are used.
-    std::vector<Ref<ParticleSystem>> Bubbles;
-    Ref<ParticleSystem> Shine_Vfx;
-    Ref<Object> DirtyFloor;
-    Ref<AudioSource> Vac_onSfx;
-    Ref<AudioSource> VacOff_sfx;
-    Ref<AudioSource> EndSfx;
-    Ref<AudioSource> PreEndSfx;
-    Ref<AudioSource> Woosh;
-    Ref<AudioSource> InterfaceSFx;
-    Ref<Object> BeforeAfterCanvas;
-    Ref<Object> HalfDirtyMesh;
-    Ref<Object> BeforeText;
-    Ref<Object> AfterText;
-    int noOfTask = 2;
+    SUDSY_FIELD(std::vector<Ref<ParticleSystem>>, Bubbles);
+    SUDSY_FIELD(Ref<ParticleSystem>, Shine_Vfx);
+    SUDSY_FIELD(Ref<Object>, DirtyFloor);
+    SUDSY_FIELD(Ref<AudioSource>, Vac_onSfx);
+    SUDSY_FIELD(Ref<AudioSource>, VacOff_sfx);
+    SUDSY_FIELD(Ref<AudioSource>, EndSfx);
+    SUDSY_FIELD(Ref<AudioSource>, PreEndSfx);
+    SUDSY_FIELD(frame::RevealFields, reveal);
+    SUDSY_FIELD(int, noOfTask) = 2;
     float incFactor = 0;
-    Ref<Image> fill;
+    SUDSY_FIELD(Ref<Image>, fill);
 
     // Scene placements of the end view and of the dirty half's reveal.
-    Vec3 endView{-3.87352f, 44.3056f, 0.12331998f};
-    Vec3 revealPosition{-20.1f, 3.9f, 6.800002f};
+    SUDSY_FIELD(Vec3, endView){-3.87352f, 44.3056f, 0.12331998f};
+    SUDSY_FIELD(Vec3, revealPosition){-20.1f, 3.9f, 6.800002f};
 
     void Start() override;
     void Update() override;

@@ -51,32 +51,11 @@ PresetTween& ScrubTween(const Ref<Object>& brush) {
 
 const TypeInfo& ToiletHandler::Type() {
     using T = ToiletHandler;
-    static const TypeInfo t = TypeBuilder<T>("ToiletHandler")
-                                  .Field("Bottle", &T::Bottle)
-                                  .Field("Brush", &T::Brush)
-                                  .Field("Shower", &T::Shower)
-                                  .Field("Cam", &T::Cam)
-                                  .Field("Dirty", &T::Dirty)
-                                  .Field("Bubbles", &T::Bubbles)
-                                  .Field("harpic", &T::harpic)
-                                  .Field("EndPs", &T::EndPs)
-                                  .Field("ShowerPS", &T::ShowerPS)
-                                  .Field("AllBubbles", &T::AllBubbles)
-                                  .Field("BrushCounter", &T::BrushCounter)
-                                  .Field("limit", &T::limit)
-                                  .Field("fill", &T::fill)
-                                  .Field("noOfTask", &T::noOfTask)
-                                  .Field("incFactor", &T::incFactor)
-                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
-                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
-                                  .Field("BeforeText", &T::BeforeText)
-                                  .Field("AfterText", &T::AfterText)
-                                  .Field("Woosh", &T::Woosh)
-                                  .Field("InterfaceSFx", &T::InterfaceSFx)
-                                  .Op("waitForpaint", &T::waitForpaint)
-                                  .Op("paintVal", &T::paintVal)
-                                  .Op("SceneComplete", &T::SceneComplete)
-                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+    static const TypeInfo t = Fields<T>("ToiletHandler")
+                                  .Op(SUDSY_NAME(waitForpaint))
+                                  .Op(SUDSY_NAME(paintVal))
+                                  .Op(SUDSY_NAME(SceneComplete))
+                                  .Op(SUDSY_NAME(BeforeAfterFun))
                                   .Build();
     return t;
 }
@@ -192,18 +171,15 @@ Sequence ToiletHandler::SceneComplete() {
     if (auto* renderer = Dirty->GetComponent<Renderer>()) renderer->SetEnabled(false);
     Shower->SetActive(false);
     co_await Wait(2);
-    frame::CameraMove move;
-    move.camera = &*Cam;
-    move.localPosition = kEndView;
-    move.localEulerAngles = kEndRotation;
-    move.duration = 0.5f;
-    move.delay = 0;
-    frame::CameraStep(*this, move, [this] {
-        EndPs->Play();
-        AudioSource* sparkle = EndPs->object().GetComponent<AudioSource>();
-        if (sparkle == nullptr) throw MissingReference("EndPs (its AudioSource)");
-        sparkle->Play();
-    });
+    frame::CameraStep(*this,
+                      {.localPosition = kEndView,
+                       .localEulerAngles = kEndRotation,
+                       .duration = 0.5f,
+                       .camera = &*Cam},
+                      [this] {
+                          EndPs->Play();
+                          frame::Require<AudioSource>(EndPs, "EndPs").Play();
+                      });
     co_await Wait(2);
     BeforeAfterFun();
     co_await Wait(3);
@@ -211,11 +187,9 @@ Sequence ToiletHandler::SceneComplete() {
 }
 
 void ToiletHandler::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
-    reveal.revealPosition = kRevealPosition;
-    reveal.endView = kEndView;
-    reveal.camera = &*Cam;
-    frame::BeforeAfter(*this, reveal);
+    frame::BeforeAfter(
+        *this,
+        {.scene = reveal, .revealPosition = kRevealPosition, .endView = kEndView, .camera = &*Cam});
 }
 
 void RegisterToiletHandlerTypes(TypeRegistry& registry) {

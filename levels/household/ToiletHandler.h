@@ -4,6 +4,7 @@
 // on the physics step.
 #include <vector>
 
+#include "levels/frame/frame.h"
 #include "platform/core/sequence.h"
 #include "platform/core/type.h"
 
@@ -18,29 +19,24 @@ class ToiletHandler : public ComponentOf<ToiletHandler> {
     SUDSY_COMPONENT(ToiletHandler)
 public:
     // Tools; each carries an audio source that plays while it is switched on.
-    Ref<Object> Bottle;
-    Ref<Object> Brush;  // with the preset tween of its scrubbing motion
-    Ref<Object> Shower;
-    Ref<Object> Cam;              // the main camera's object
-    Ref<Object> Dirty;            // the grime; its renderer goes off at the end
-    Ref<ParticleSystem> Bubbles;  // the foam burst after 50 brush steps
-    Ref<ParticleSystem> harpic;   // the cleaner stream from the bottle
-    Ref<ParticleSystem> EndPs;    // with its own audio source
-    Ref<ParticleSystem> ShowerPS;
+    SUDSY_FIELD(Ref<Object>, Bottle);
+    SUDSY_FIELD(Ref<Object>, Brush);  // with the preset tween of its scrubbing motion
+    SUDSY_FIELD(Ref<Object>, Shower);
+    SUDSY_FIELD(Ref<Object>, Cam);              // the main camera's object
+    SUDSY_FIELD(Ref<Object>, Dirty);            // the grime; its renderer goes off at the end
+    SUDSY_FIELD(Ref<ParticleSystem>, Bubbles);  // the foam burst after 50 brush steps
+    SUDSY_FIELD(Ref<ParticleSystem>, harpic);   // the cleaner stream from the bottle
+    SUDSY_FIELD(Ref<ParticleSystem>, EndPs);    // with its own audio source
+    SUDSY_FIELD(Ref<ParticleSystem>, ShowerPS);
     // Foam bubbles around the brush; indices 0 to 29 are used.
-    std::vector<Ref<ParticleSystem>> AllBubbles;
-    int BrushCounter = 0;
-    int limit = 0;
+    SUDSY_FIELD(std::vector<Ref<ParticleSystem>>, AllBubbles);
+    SUDSY_FIELD(int, BrushCounter) = 0;
+    SUDSY_FIELD(int, limit) = 0;
 
-    Ref<Image> fill;
-    int noOfTask = 3;
-    float incFactor = 0.33333334f;
-    Ref<Object> BeforeAfterCanvas;
-    Ref<Object> HalfDirtyMesh;
-    Ref<Object> BeforeText;
-    Ref<Object> AfterText;
-    Ref<AudioSource> Woosh;
-    Ref<AudioSource> InterfaceSFx;
+    SUDSY_FIELD(Ref<Image>, fill);
+    SUDSY_FIELD(int, noOfTask) = 3;
+    SUDSY_FIELD(float, incFactor) = 0.33333334f;
+    SUDSY_FIELD(frame::RevealFields, reveal);
 
     void Start() override;
     void FixedUpdate() override;

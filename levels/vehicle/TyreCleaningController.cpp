@@ -62,44 +62,14 @@ Ref<TyreCleaningController> TyreCleaningController::instance = [] {
 }();
 
 const TypeInfo& TyreCleaningController::Type() {
-    static const TypeInfo t = TypeBuilder<T>("TyreCleaningController")
-                                  .Field("confettisound", &T::confettisound)
-                                  .Field("carsound", &T::carsound)
-                                  .Field("waterspraysound", &T::waterspraysound)
-                                  .Field("foamsound", &T::foamsound)
-                                  .Field("confetti", &T::confetti)
-                                  .Field("finshbutton", &T::finshbutton)
-                                  .Field("finishbutton2", &T::finishbutton2)
-                                  .Field("finishpipegunbutton", &T::finishpipegunbutton)
-                                  .Field("newrim", &T::newrim)
-                                  .Field("runablevehicle", &T::runablevehicle)
-                                  .Field("paintablevehicle", &T::paintablevehicle)
-                                  .Field("soapgunforsoapyrim", &T::soapgunforsoapyrim)
-                                  .Field("sponge", &T::sponge)
-                                  .Field("tyre", &T::tyre)
-                                  .Field("watergun", &T::watergun)
-                                  .Field("soapgun", &T::soapgun)
-                                  .Field("dustyrim", &T::dustyrim)
-                                  .Field("dustyrim1", &T::dustyrim1)
-                                  .Field("dustyrim2", &T::dustyrim2)
-                                  .Field("soapparticle", &T::soapparticle)
-                                  .Field("tyremats", &T::tyremats)
-                                  .Field("fill", &T::fill)
-                                  .Field("mygalleryButtons", &T::mygalleryButtons)
-                                  .Field("UiSound", &T::UiSound)
-                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
-                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
-                                  .Field("BeforeText", &T::BeforeText)
-                                  .Field("AfterText", &T::AfterText)
-                                  .Field("Woosh", &T::Woosh)
-                                  .Field("InterfaceSFx", &T::InterfaceSFx)
-                                  .Op("ToolsActivation", &T::ToolsActivation)
-                                  .Op("moveWaterGunOff", &T::moveWaterGunOff)
-                                  .Op("moveGunOff", &T::moveGunOff)
-                                  .Op("finishActivity", &T::finishActivity)
-                                  .Op("runVehicle", &T::runVehicle)
-                                  .Op("reloadScene", &T::reloadScene)
-                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+    static const TypeInfo t = Fields<T>("TyreCleaningController")
+                                  .Op(SUDSY_NAME(ToolsActivation))
+                                  .Op(SUDSY_NAME(moveWaterGunOff))
+                                  .Op(SUDSY_NAME(moveGunOff))
+                                  .Op(SUDSY_NAME(finishActivity))
+                                  .Op(SUDSY_NAME(runVehicle))
+                                  .Op(SUDSY_NAME(reloadScene))
+                                  .Op(SUDSY_NAME(BeforeAfterFun))
                                   .Build();
     return t;
 }
@@ -255,10 +225,9 @@ Sequence TyreCleaningController::reloadScene() {
 }
 
 void TyreCleaningController::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
-    reveal.revealPosition = kRevealPosition;
-    reveal.cameraStep = frame::BeforeAfterParams::CameraStepKind::None;
-    frame::BeforeAfter(*this, reveal);
+    frame::BeforeAfter(*this, {.scene = reveal,
+                               .revealPosition = kRevealPosition,
+                               .cameraStep = frame::BeforeAfterParams::CameraStepKind::None});
 }
 
 void TyreCleaningController::ToolsActivation() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "levels/frame/frame.h"
 #include "platform/core/type.h"
 #include "platform/paint/components/paint_components.h"
 
@@ -22,47 +23,42 @@ public:
     // The first live controller (nothing reads it).
     static Ref<TyreCleaningController> instance;
 
-    Ref<AudioSource> confettisound;
-    Ref<AudioSource> carsound;
-    Ref<AudioSource> waterspraysound;
-    Ref<AudioSource> foamsound;
-    Ref<Object> confetti;
+    SUDSY_FIELD(Ref<AudioSource>, confettisound);
+    SUDSY_FIELD(Ref<AudioSource>, carsound);
+    SUDSY_FIELD(Ref<AudioSource>, waterspraysound);
+    SUDSY_FIELD(Ref<AudioSource>, foamsound);
+    SUDSY_FIELD(Ref<Object>, confetti);
     // Finish buttons; every phase change hides them.
-    Ref<Object> finshbutton;
-    Ref<Object> finishbutton2;
-    Ref<Object> finishpipegunbutton;
+    SUDSY_FIELD(Ref<Object>, finshbutton);
+    SUDSY_FIELD(Ref<Object>, finishbutton2);
+    SUDSY_FIELD(Ref<Object>, finishpipegunbutton);
     // The clean rim, shown from the second phase change on.
-    Ref<Object> newrim;
+    SUDSY_FIELD(Ref<Object>, newrim);
     // The car that drives in, destroyed on arrival, and the one that is cleaned.
-    Ref<Object> runablevehicle;
-    Ref<Object> paintablevehicle;
+    SUDSY_FIELD(Ref<Object>, runablevehicle);
+    SUDSY_FIELD(Ref<Object>, paintablevehicle);
     // The foam gun for the rim: its own mesh and its child 1 are the two gallery looks.
-    Ref<Object> soapgunforsoapyrim;
+    SUDSY_FIELD(Ref<Object>, soapgunforsoapyrim);
     // Its first child is shown when it arrives.
-    Ref<Object> sponge;
+    SUDSY_FIELD(Ref<Object>, sponge);
     // Renderer with at least three materials, a coverage counter and a paintable layer.
-    Ref<Object> tyre;
-    Ref<Object> watergun;
+    SUDSY_FIELD(Ref<Object>, tyre);
+    SUDSY_FIELD(Ref<Object>, watergun);
     // The tool whose animator plays "spongeanim 1" while pressed and "spongeanim" on release.
-    Ref<Object> soapgun;
+    SUDSY_FIELD(Ref<Object>, soapgun);
     // Rim layer switched on for the sponge phase.
-    Ref<Object> dustyrim;
+    SUDSY_FIELD(Ref<Object>, dustyrim);
     // Dusty rim of the foam phase (counter and layer) and foamy rim of the sponge phase.
-    Ref<Object> dustyrim1;
-    Ref<Object> dustyrim2;
-    Ref<Object> soapparticle;
+    SUDSY_FIELD(Ref<Object>, dustyrim1);
+    SUDSY_FIELD(Ref<Object>, dustyrim2);
+    SUDSY_FIELD(Ref<Object>, soapparticle);
     // The clean tyre materials; the first three are used.
-    std::vector<std::shared_ptr<Material>> tyremats;
-    Ref<Image> fill;
+    SUDSY_FIELD(std::vector<std::shared_ptr<Material>>, tyremats);
+    SUDSY_FIELD(Ref<Image>, fill);
     // Indices 1, 3 and 4 are unlocked by the award pictures.
-    std::vector<Ref<Button>> mygalleryButtons;
-    Ref<AudioSource> UiSound;
-    Ref<Object> BeforeAfterCanvas;
-    Ref<Object> HalfDirtyMesh;
-    Ref<Object> BeforeText;
-    Ref<Object> AfterText;
-    Ref<AudioSource> Woosh;
-    Ref<AudioSource> InterfaceSFx;
+    SUDSY_FIELD(std::vector<Ref<Button>>, mygalleryButtons);
+    SUDSY_FIELD(Ref<AudioSource>, UiSound);
+    SUDSY_FIELD(frame::RevealFields, reveal);
 
     void Awake() override;
     void Start() override;

@@ -21,32 +21,40 @@ class WindScreenScript : public ComponentOf<WindScreenScript> {
     SUDSY_COMPONENT(WindScreenScript)
 public:
     // --- scene wiring
-    Ref<Object> Shutter;  // covers the screen, with a UI rectangle
-    Ref<Object> MyCamera;
-    Ref<Object> DirtyScreen;
-    Ref<Object> FoamSprayer, FoamSprayer_2;
-    Ref<Object> WaterSprayer, BlueWaterSprayer, CyanWaterSprayer;
-    Ref<Object> Wiper;
-    Ref<Button> FoamSprayBtn, WaterGunBtn, WiperBtn;
-    Ref<Object> OrignalScreen;
-    Ref<Object> WindBubbleScreen;
-    Ref<Object> HidePlan;
-    Ref<ParticleSystem> carbelowPs;
-    Ref<ParticleSystem> PlayWithWater;
-    std::vector<Ref<ParticleSystem>> AllWater, AllFoam;  // null entries allowed
-    Ref<Object> FoamSplash;
-    Ref<Image> fillImage;
-    Ref<AudioSource> ShutterPlaySound, ShutterEnd;
-    Ref<AudioSource> FoamSound, WaterGunSound;
-    Ref<AudioSource> WiperSqueaks;
-    Ref<AudioSource> EndSound;
-    Ref<AudioSource> UISOund;
-    Ref<AudioSource> Ting;
-    Ref<AudioSource> Splash;
+    SUDSY_FIELD(Ref<Object>, Shutter);  // covers the screen, with a UI rectangle
+    SUDSY_FIELD(Ref<Object>, MyCamera);
+    SUDSY_FIELD(Ref<Object>, DirtyScreen);
+    SUDSY_FIELD(Ref<Object>, FoamSprayer);
+    SUDSY_FIELD(Ref<Object>, FoamSprayer_2);
+    SUDSY_FIELD(Ref<Object>, WaterSprayer);
+    SUDSY_FIELD(Ref<Object>, BlueWaterSprayer);
+    SUDSY_FIELD(Ref<Object>, CyanWaterSprayer);
+    SUDSY_FIELD(Ref<Object>, Wiper);
+    SUDSY_FIELD(Ref<Button>, FoamSprayBtn);
+    SUDSY_FIELD(Ref<Button>, WaterGunBtn);
+    SUDSY_FIELD(Ref<Button>, WiperBtn);
+    SUDSY_FIELD(Ref<Object>, OrignalScreen);
+    SUDSY_FIELD(Ref<Object>, WindBubbleScreen);
+    SUDSY_FIELD(Ref<Object>, HidePlan);
+    SUDSY_FIELD(Ref<ParticleSystem>, carbelowPs);
+    SUDSY_FIELD(Ref<ParticleSystem>, PlayWithWater);
+    SUDSY_FIELD(std::vector<Ref<ParticleSystem>>, AllWater);  // null entries allowed
+    SUDSY_FIELD(std::vector<Ref<ParticleSystem>>, AllFoam);
+    SUDSY_FIELD(Ref<Object>, FoamSplash);
+    SUDSY_FIELD(Ref<Image>, fillImage);
+    SUDSY_FIELD(Ref<AudioSource>, ShutterPlaySound);
+    SUDSY_FIELD(Ref<AudioSource>, ShutterEnd);
+    SUDSY_FIELD(Ref<AudioSource>, FoamSound);
+    SUDSY_FIELD(Ref<AudioSource>, WaterGunSound);
+    SUDSY_FIELD(Ref<AudioSource>, WiperSqueaks);
+    SUDSY_FIELD(Ref<AudioSource>, EndSound);
+    SUDSY_FIELD(Ref<AudioSource>, UISOund);
+    SUDSY_FIELD(Ref<AudioSource>, Ting);
+    SUDSY_FIELD(Ref<AudioSource>, Splash);
     // Gallery tool buttons: first and second foam sprayer, red, blue and cyan gun.
-    std::vector<Ref<Button>> mygalleryButtons;
+    SUDSY_FIELD(std::vector<Ref<Button>>, mygalleryButtons);
     // Dimming overlays over those five buttons, same order.
-    std::vector<Ref<Button>> dark;
+    SUDSY_FIELD(std::vector<Ref<Button>>, dark);
 
     // --- taken at run time
     Ref<CoverageCounterComponent> FoamCC;

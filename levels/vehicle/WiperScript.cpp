@@ -17,18 +17,9 @@ constexpr Vec3 kEndRotation{21, 180, 0};
 
 const TypeInfo& WiperScript::Type() {
     using T = WiperScript;
-    static const TypeInfo t = TypeBuilder<T>("WiperScript")
-                                  .Field("EndPs", &T::EndPs)
-                                  .Field("Cam", &T::Cam)
-                                  .Field("WiperObj", &T::WiperObj)
-                                  .Field("BeforeAfterCanvas", &T::BeforeAfterCanvas)
-                                  .Field("HalfDirtyMesh", &T::HalfDirtyMesh)
-                                  .Field("BeforeText", &T::BeforeText)
-                                  .Field("AfterText", &T::AfterText)
-                                  .Field("Woosh", &T::Woosh)
-                                  .Field("InterfaceSFx", &T::InterfaceSFx)
-                                  .Op("SceneLoading", &T::SceneLoading)
-                                  .Op("BeforeAfterFun", &T::BeforeAfterFun)
+    static const TypeInfo t = Fields<T>("WiperScript")
+                                  .Op(SUDSY_NAME(SceneLoading))
+                                  .Op(SUDSY_NAME(BeforeAfterFun))
                                   .Build();
     return t;
 }
@@ -70,13 +61,12 @@ Sequence WiperScript::SceneLoading() {
 }
 
 void WiperScript::BeforeAfterFun() {
-    frame::BeforeAfterParams reveal = frame::RevealOf(*this);
-    reveal.revealPosition = {0, 0, 0};
-    reveal.endView = kEndView;
-    reveal.cameraDelay = 0.2f;
-    reveal.cameraSeconds = 0.5f;
-    reveal.camera = Cam.get();
-    frame::BeforeAfter(*this, reveal);
+    frame::BeforeAfter(*this, {.scene = reveal,
+                               .revealPosition = {0, 0, 0},
+                               .endView = kEndView,
+                               .cameraDelay = 0.2f,
+                               .cameraSeconds = 0.5f,
+                               .camera = Cam.get()});
 }
 
 void RegisterWiperScriptTypes(TypeRegistry& registry) {

@@ -2,6 +2,7 @@
 // The windscreen level's wiper phase: waits for the wiper layer to be wiped clean, then plays the
 // ending (bar to full, end view, end effect, before/after reveal) and hands off to the
 // level-complete screen. It sits on the wiper tool, so it starts when the wiper is handed out.
+#include "levels/frame/frame.h"
 #include "platform/core/type.h"
 
 namespace sudsy {
@@ -14,16 +15,11 @@ class WindScreenScript;
 class WiperScript : public ComponentOf<WiperScript> {
     SUDSY_COMPONENT(WiperScript)
 public:
-    Ref<ParticleSystem> EndPs;
-    Ref<Object> Cam;
+    SUDSY_FIELD(Ref<ParticleSystem>, EndPs);
+    SUDSY_FIELD(Ref<Object>, Cam);
     // The wiper's visible part, hidden when the glass is clean.
-    Ref<Object> WiperObj;
-    Ref<Object> BeforeAfterCanvas;
-    Ref<Object> HalfDirtyMesh;
-    Ref<Object> BeforeText;
-    Ref<Object> AfterText;
-    Ref<AudioSource> Woosh;
-    Ref<AudioSource> InterfaceSFx;
+    SUDSY_FIELD(Ref<Object>, WiperObj);
+    SUDSY_FIELD(frame::RevealFields, reveal);
 
     // Taken on start.
     Ref<CoverageCounterComponent> CCWiper;

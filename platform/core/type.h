@@ -68,6 +68,18 @@ A ArgAs(const OpArg& arg, const std::string& op) {
 void StartOwnedSequence(Component& owner, Sequence seq);
 }  // namespace detail
 
+namespace detail {
+// Ranks that count the fields a class declares with SUDSY_FIELD: each declaration adds an
+// overload one rank higher, and a call with the top rank picks the last one declared so far.
+template <int N>
+struct FieldRank : FieldRank<N - 1> {};
+template <>
+struct FieldRank<0> {};
+inline constexpr int kMaxDeclaredFields = 128;
+}  // namespace detail
+
+struct DeclaredFieldsTag {};
+
 template <class T>
 class TypeBuilder {
 public:
@@ -76,21 +88,22 @@ public:
         info_.create = [] { return std::make_shared<T>(); };
     }
 
+    explicit TypeBuilder(std::string name, DeclaredFieldsTag) : TypeBuilder(std::move(name)) {
+        AddDeclared(std::make_integer_sequence<int, DeclaredFieldCount()>{});
+    }
+
+    // A scene field read into `member`; a field group's members are read under their own names.
     template <class F>
     TypeBuilder& Field(const std::string& name, F T::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.read = [member, name](Component& c, const nlohmann::json& j, SceneResolver& r) {
-            FieldCodec<F>::Read(static_cast<T&>(c).*member, j, r);
-            FieldCodec<F>::Name(static_cast<T&>(c).*member, name);
-        };
-        f.remap = [member](Component& c, const RefRemap& m) {
-            FieldCodec<F>::Remap(static_cast<T&>(c).*member, m);
-        };
-        f.nameRefs = [member, name](Component& c) {
-            FieldCodec<F>::Name(static_cast<T&>(c).*member, name);
-        };
-        info_.fields.push_back(std::move(f));
+        if constexpr (requires { typename F::FieldGroup; }) {
+            F::VisitFields([&](const char* field, auto F::*inner, auto... aliases) {
+                const auto access = GroupMember<F, decltype(inner)>{member, inner};
+                AddField(field, access);
+                (AddAlias(aliases, field, access), ...);
+            });
+        } else {
+            AddField(name, [member](T& t) -> F& { return t.*member; });
+        }
         return *this;
     }
 
@@ -122,6 +135,54 @@ public:
     TypeInfo Build() { return std::move(info_); }
 
 private:
+    // One member of a field group embedded in the component.
+    template <class G, class Inner>
+    struct GroupMember {
+        G T::*group;
+        Inner inner;
+        auto& operator()(T& t) const { return (t.*group).*inner; }
+    };
+
+    template <class Access>
+    void AddField(const std::string& name, Access access) {
+        using F = std::remove_reference_t<decltype(access(std::declval<T&>()))>;
+        FieldInfo f;
+        f.name = name;
+        f.read = [access, name](Component& c, const nlohmann::json& j, SceneResolver& r) {
+            F& value = access(static_cast<T&>(c));
+            FieldCodec<F>::Read(value, j, r);
+            FieldCodec<F>::Name(value, name);
+        };
+        f.remap = [access](Component& c, const RefRemap& m) {
+            FieldCodec<F>::Remap(access(static_cast<T&>(c)), m);
+        };
+        f.nameRefs = [access, name](Component& c) {
+            FieldCodec<F>::Name(access(static_cast<T&>(c)), name);
+        };
+        info_.fields.push_back(std::move(f));
+    }
+    // Another scene name for a field: read only, so the field is named and remapped once.
+    template <class Access>
+    void AddAlias(const char* alias, const std::string& name, Access access) {
+        using F = std::remove_reference_t<decltype(access(std::declval<T&>()))>;
+        FieldInfo f;
+        f.name = alias;
+        f.read = [access, name](Component& c, const nlohmann::json& j, SceneResolver& r) {
+            F& value = access(static_cast<T&>(c));
+            FieldCodec<F>::Read(value, j, r);
+            FieldCodec<F>::Name(value, name);
+        };
+        f.remap = [](Component&, const RefRemap&) {};
+        f.nameRefs = [](Component&) {};
+        info_.fields.push_back(std::move(f));
+    }
+    static constexpr int DeclaredFieldCount() {
+        return decltype(T::SudsyFieldCount(detail::FieldRank<detail::kMaxDeclaredFields>{}))::value;
+    }
+    template <int... I>
+    void AddDeclared(std::integer_sequence<int, I...>) {
+        (T::SudsyAddField(std::integral_constant<int, I>{}, *this), ...);
+    }
     template <class F>
     static void Invoke(Component& c, F&& f) {
         using R = decltype(f());
@@ -147,8 +208,40 @@ private:
 };
 
 // Declares the type table inside a component class: `SUDSY_COMPONENT(Speed)`.
-#define SUDSY_COMPONENT(ClassName) \
-public:                            \
+#define SUDSY_COMPONENT(ClassName)                                                        \
+    template <class>                                                                      \
+    friend class ::sudsy::TypeBuilder;                                                    \
+    using SudsySelf = ClassName;                                                          \
+    static std::integral_constant<int, 0> SudsyFieldCount(::sudsy::detail::FieldRank<0>); \
+                                                                                          \
+public:                                                                                   \
     static const ::sudsy::TypeInfo& Type();
+
+// Declares a scene field whose scene name is its member name, and lists it in the type table
+// (`Fields<T>("Name")` reads them all, in declaration order): `SUDSY_FIELD(int, noOfTask) = 3;`.
+// The registration is a template so that the field types need only be complete where the type
+// table is built. A field group (a struct with a FieldGroup tag and a VisitFields that calls its
+// visitor with each member's scene name, pointer and any older names) is read under its members'
+// names.
+#define SUDSY_FIELD(FieldType, fieldName)                                                \
+    static constexpr int sudsyFieldIndex_##fieldName = decltype(SudsyFieldCount(         \
+        ::sudsy::detail::FieldRank<::sudsy::detail::kMaxDeclaredFields>{}))::value;      \
+    static std::integral_constant<int, sudsyFieldIndex_##fieldName + 1> SudsyFieldCount( \
+        ::sudsy::detail::FieldRank<sudsyFieldIndex_##fieldName + 1>);                    \
+    template <class Builder>                                                             \
+    static void SudsyAddField(std::integral_constant<int, sudsyFieldIndex_##fieldName>,  \
+                              Builder& builder) {                                        \
+        builder.Field(#fieldName, &SudsySelf::fieldName);                                \
+    }                                                                                    \
+    FieldType fieldName
+
+// A member's name and pointer, for table entries whose name is the member's: `.Op(SUDSY_NAME(Go))`.
+#define SUDSY_NAME(member) #member, &SudsySelf::member
+
+// The type table of a class whose scene fields are all declared with SUDSY_FIELD.
+template <class T>
+TypeBuilder<T> Fields(std::string name) {
+    return TypeBuilder<T>(std::move(name), DeclaredFieldsTag{});
+}
 
 }  // namespace sudsy

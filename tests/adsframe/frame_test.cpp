@@ -19,7 +19,7 @@ struct DelayCase {
     float timeScale;
 };
 
-class PaintDelay : public LevelTest, public testing::WithParamInterface<DelayCase> {};
+class PaintDelay : public MiniLevelTest, public testing::WithParamInterface<DelayCase> {};
 
 // The counter reads 0 from the first frame, which passes every below-threshold test: none may
 // count before the enabler has run, 1 s of scaled time after start.
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(, PaintDelay,
                                          DelayCase{"halfSpeed", 60, 0.5f}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
-TEST_F(LevelTest, GalleryOpenStopsTheDelayAndTheGuardedTests) {
+TEST_F(MiniLevelTest, GalleryOpenStopsTheDelayAndTheGuardedTests) {
     FakeLevel& level = PlaceLevel();
     Frames(1);
     EXPECT_FALSE(GalleryOpen());
@@ -93,7 +93,7 @@ TEST(OnceFlags, FirstCallOnlyAndTestsSetTheirFlagOnlyWhenPassing) {
 
 // The condition stays true frame after frame; each task still steps once, and all three finish
 // in one frame because each later test sees the flag the earlier one has just set.
-TEST_F(LevelTest, ConditionsThatStayTrueStepTheBarExactlyOncePerTask) {
+TEST_F(MiniLevelTest, ConditionsThatStayTrueStepTheBarExactlyOncePerTask) {
     FakeLevel& level = PlaceLevel();
     Frames(600);
     EXPECT_EQ(level.taskSteps, 3);
@@ -111,7 +111,7 @@ struct StepCase {
     int framesApart;  // 0: all in one frame
 };
 
-class BarSteps : public LevelTest, public testing::WithParamInterface<StepCase> {};
+class BarSteps : public MiniLevelTest, public testing::WithParamInterface<StepCase> {};
 
 TEST_P(BarSteps, StepsOfOneShareEachLeaveTheBarFull) {
     const StepCase& c = GetParam();
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(, BarSteps,
                                          StepCase{"thirdsOverlapping", 3, 0.33333334f, 6}),
                          [](const auto& tpi) { return std::string(tpi.param.name); });
 
-TEST_F(LevelTest, AStepTakesAQuarterSecondFromTheFillItFinds) {
+TEST_F(MiniLevelTest, AStepTakesAQuarterSecondFromTheFillItFinds) {
     fill->SetFillAmount(0.25f);
     frame::TaskStep(*fill, 0.5f);
     Frames(1);
@@ -142,7 +142,7 @@ TEST_F(LevelTest, AStepTakesAQuarterSecondFromTheFillItFinds) {
     EXPECT_EQ(fill->fillAmount(), 0.75f);
 }
 
-TEST_F(LevelTest, AbsoluteTargetsGoToHalfThenFull) {
+TEST_F(MiniLevelTest, AbsoluteTargetsGoToHalfThenFull) {
     frame::TaskStepTo(*fill, 0.5f);
     Frames(20);
     EXPECT_EQ(fill->fillAmount(), 0.5f);
@@ -154,7 +154,7 @@ TEST_F(LevelTest, AbsoluteTargetsGoToHalfThenFull) {
 // ---------------------------------------------------------------------------------------------
 // Completion, reveal and hand-off
 
-class Completion : public LevelTest, public testing::WithParamInterface<bool> {};
+class Completion : public MiniLevelTest, public testing::WithParamInterface<bool> {};
 
 // A fake controller whose last condition stays true: one completion, one hand-off, after the
 // reveal has started and with its slides finished.
@@ -163,10 +163,10 @@ TEST_P(Completion, ExactlyOneHandOffAfterTheReveal) {
     bool slidInAtHandOff = false;
     const int listener = trace::AddListener([&](const nlohmann::json& e) {
         if (e["event"] != "handoff") return;
-        auto* after = level.AfterText->GetComponent<RectTransform>();
-        slidInAtHandOff = level.BeforeAfterCanvas->activeSelf() &&
-                          after->anchoredPosition().x == 290.0f &&
-                          level.HalfDirtyMesh->transform().localPosition() == Vec3(0.5f, 0, 0);
+        auto* after = level.reveal.AfterText->GetComponent<RectTransform>();
+        slidInAtHandOff =
+            level.reveal.BeforeAfterCanvas->activeSelf() && after->anchoredPosition().x == 290.0f &&
+            level.reveal.HalfDirtyMesh->transform().localPosition() == Vec3(0.5f, 0, 0);
     });
     Frames(60 * 12);
     trace::RemoveListener(listener);
@@ -175,7 +175,8 @@ TEST_P(Completion, ExactlyOneHandOffAfterTheReveal) {
     EXPECT_GE(level.revealTime, 0.0);
     EXPECT_TRUE(slidInAtHandOff);
     EXPECT_EQ(camera->transform().localPosition(), level.endView);
-    EXPECT_EQ(level.BeforeText->GetComponent<RectTransform>()->anchoredPosition().x, -290.0f);
+    EXPECT_EQ(level.reveal.BeforeText->GetComponent<RectTransform>()->anchoredPosition().x,
+              -290.0f);
     EXPECT_EQ(Plays("Woosh"), 1);
     EXPECT_EQ(Plays("InterfaceSFx"), 1);
     // The screen's own reveal has started.
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(, Completion, testing::Values(false, true), [](const au
     return tpi.param ? "confettiLoop" : "sceneComplete";
 });
 
-TEST_F(LevelTest, ASecondHandOffToTheSameScreenIsRefused) {
+TEST_F(MiniLevelTest, ASecondHandOffToTheSameScreenIsRefused) {
     Frames(1);
     frame::HandOff();
     frame::HandOff();
@@ -201,7 +202,7 @@ struct ConfettiCase {
     float gap;
 };
 
-class Confetti : public LevelTest, public testing::WithParamInterface<ConfettiCase> {};
+class Confetti : public MiniLevelTest, public testing::WithParamInterface<ConfettiCase> {};
 
 // Waits of 0.01 s resume at most once a frame, so the loop is at least `passes` frames long at
 // a low frame rate and at least passes x 0.01 s long at a high one.
@@ -250,43 +251,33 @@ INSTANTIATE_TEST_SUITE_P(, Confetti,
 // ---------------------------------------------------------------------------------------------
 // Camera steps of the reveal
 
-TEST_F(LevelTest, RevealWithoutCameraStepSlidesAtOnce) {
+TEST_F(MiniLevelTest, RevealWithoutCameraStepSlidesAtOnce) {
     FakeLevel& level = PlaceLevel();
     Frames(1);
-    frame::BeforeAfter(level, {.BeforeAfterCanvas = level.BeforeAfterCanvas,
-                               .HalfDirtyMesh = level.HalfDirtyMesh,
-                               .BeforeText = level.BeforeText,
-                               .AfterText = level.AfterText,
-                               .Woosh = level.Woosh,
-                               .InterfaceSFx = level.InterfaceSFx,
+    frame::BeforeAfter(level, {.scene = level.reveal,
                                .cameraStep = frame::BeforeAfterParams::CameraStepKind::None});
-    EXPECT_TRUE(level.BeforeAfterCanvas->activeSelf());
+    EXPECT_TRUE(level.reveal.BeforeAfterCanvas->activeSelf());
     Frames(15);
-    EXPECT_EQ(level.HalfDirtyMesh->transform().localPosition(), Vec3(0));
+    EXPECT_EQ(level.reveal.HalfDirtyMesh->transform().localPosition(), Vec3(0));
     EXPECT_EQ(camera->transform().localPosition(), Vec3(0));
 }
 
-TEST_F(LevelTest, RevealAfterAFieldOfViewStepOfOneSecond) {
+TEST_F(MiniLevelTest, RevealAfterAFieldOfViewStepOfOneSecond) {
     FakeLevel& level = PlaceLevel();
     Frames(1);
-    frame::BeforeAfter(level, {.BeforeAfterCanvas = level.BeforeAfterCanvas,
-                               .HalfDirtyMesh = level.HalfDirtyMesh,
-                               .BeforeText = level.BeforeText,
-                               .AfterText = level.AfterText,
-                               .Woosh = level.Woosh,
-                               .InterfaceSFx = level.InterfaceSFx,
+    frame::BeforeAfter(level, {.scene = level.reveal,
                                .cameraStep = frame::BeforeAfterParams::CameraStepKind::FieldOfView,
                                .labelSeconds = 0.5f});
     Frames(30);
     EXPECT_NEAR(camera->fieldOfView, 65.0f, 0.01f);  // linear, half-way
-    EXPECT_FALSE(level.BeforeAfterCanvas->activeSelf());
+    EXPECT_FALSE(level.reveal.BeforeAfterCanvas->activeSelf());
     Frames(30);
     EXPECT_EQ(camera->fieldOfView, 70.0f);
-    EXPECT_TRUE(level.BeforeAfterCanvas->activeSelf());
+    EXPECT_TRUE(level.reveal.BeforeAfterCanvas->activeSelf());
     Frames(15);
-    EXPECT_NE(level.AfterText->GetComponent<RectTransform>()->anchoredPosition().x, 290.0f);
+    EXPECT_NE(level.reveal.AfterText->GetComponent<RectTransform>()->anchoredPosition().x, 290.0f);
     Frames(16);
-    EXPECT_EQ(level.AfterText->GetComponent<RectTransform>()->anchoredPosition().x, 290.0f);
+    EXPECT_EQ(level.reveal.AfterText->GetComponent<RectTransform>()->anchoredPosition().x, 290.0f);
 }
 
 }  // namespace
@@ -295,7 +286,7 @@ TEST_F(LevelTest, RevealAfterAFieldOfViewStepOfOneSecond) {
 namespace sudsy::test {
 namespace {
 
-TEST_F(LevelTest, TheCameraConstraintGoesAfterItsDelay) {
+TEST_F(MiniLevelTest, TheCameraConstraintGoesAfterItsDelay) {
     Object& tool = engine.CreateObject("Tool");
     tool.transform().SetPosition({3, 0, 0});
     auto& constraint = camera->object().AddComponent<PositionConstraint>();

@@ -1,7 +1,7 @@
 #pragma once
-// A level scene in miniature: a main camera, the task bar, a level-complete screen with the
-// child layout it needs, the before/after canvas, and a small controller that follows the frame
-// the way the level controllers do.
+// A level scene in miniature (MiniLevelTest): a main camera, the task bar, a level-complete screen
+// with the child layout it needs, the before/after canvas, and a small controller that follows the
+// frame the way the level controllers do.
 #include <string>
 #include <vector>
 
@@ -21,8 +21,7 @@ class FakeLevel : public ComponentOf<FakeLevel> {
     SUDSY_COMPONENT(FakeLevel)
 public:
     Ref<Image> fill;
-    Ref<Object> BeforeAfterCanvas, HalfDirtyMesh, BeforeText, AfterText;
-    Ref<AudioSource> Woosh, InterfaceSFx;
+    frame::RevealFields reveal;
     int noOfTask = 3;
     float incFactor = 0;
     float thresholds[3] = {0.9f, 0.5f, 0.1f};
@@ -62,7 +61,8 @@ public:
     }
     Sequence SceneComplete() {
         co_await Wait(0.5f);
-        frame::CameraStep(*this, {.localPosition = endView}, [this] { BeforeAfterFun(); });
+        frame::CameraStep(*this, {.localPosition = endView, .duration = 0.25f, .delay = 0.2f},
+                          [this] { BeforeAfterFun(); });
         co_await Wait(2);
         frame::HandOff();
     }
@@ -72,14 +72,8 @@ public:
     void BeforeAfterFun() {
         revealTime = engine().time.sceneTime;
         revealFrame = engine().time.frameCount;
-        frame::BeforeAfter(*this, {.BeforeAfterCanvas = BeforeAfterCanvas,
-                                   .HalfDirtyMesh = HalfDirtyMesh,
-                                   .revealPosition = {0.5f, 0, 0},
-                                   .BeforeText = BeforeText,
-                                   .AfterText = AfterText,
-                                   .Woosh = Woosh,
-                                   .InterfaceSFx = InterfaceSFx,
-                                   .endView = endView});
+        frame::BeforeAfter(*this,
+                           {.scene = reveal, .revealPosition = {0.5f, 0, 0}, .endView = endView});
     }
 
 private:
@@ -107,9 +101,9 @@ inline const TypeInfo& SequenceOwner::Type() {
     return t;
 }
 
-class LevelTest : public GameTest {
+class MiniLevelTest : public GameTest {
 protected:
-    LevelTest() {
+    MiniLevelTest() {
         Object& cam = engine.CreateObject("Main Camera");
         cam.tag = "MainCamera";
         camera = &cam.AddComponent<Camera>();
@@ -183,12 +177,12 @@ protected:
         o.SetActive(false);
         FakeLevel& level = o.AddComponent<FakeLevel>();
         level.fill = fill;
-        level.BeforeAfterCanvas = &ba;
-        level.HalfDirtyMesh = &half;
-        level.BeforeText = &before;
-        level.AfterText = &after;
-        level.Woosh = &Sound("Woosh");
-        level.InterfaceSFx = &Sound("InterfaceSFx");
+        level.reveal.BeforeAfterCanvas = &ba;
+        level.reveal.HalfDirtyMesh = &half;
+        level.reveal.BeforeText = &before;
+        level.reveal.AfterText = &after;
+        level.reveal.Woosh = &Sound("Woosh");
+        level.reveal.InterfaceSFx = &Sound("InterfaceSFx");
         level.confetti = confetti;
         o.SetActive(true);
         return level;

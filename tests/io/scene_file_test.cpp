@@ -18,29 +18,39 @@ struct Colour : Asset {
     const char* kind() const override { return "Colour"; }
 };
 
+// Two references read under their own names and the second under an older name too.
+struct ProbeGroup {
+    using FieldGroup = void;
+    Ref<Object> first;
+    Ref<Object> second;
+    template <class Visit>
+    static void VisitFields(Visit&& visit) {
+        visit("first", &ProbeGroup::first);
+        visit("second", &ProbeGroup::second, "secondOldName");
+    }
+};
+
 class Probe : public ComponentOf<Probe> {
     SUDSY_COMPONENT(Probe)
 public:
-    std::string label;
-    float speed = 1;
-    int count = 0;
-    Vec3 offset{0};
-    Ref<Object> target;
-    Ref<Probe> peer;
-    std::vector<Ref<Object>> list;
-    std::shared_ptr<Colour> colour;
+    SUDSY_FIELD(std::string, label);
+    SUDSY_FIELD(float, speed) = 1;
+    SUDSY_FIELD(int, count) = 0;
+    SUDSY_FIELD(Vec3, offset){0};
+    SUDSY_FIELD(Ref<Object>, target);
+    SUDSY_FIELD(Ref<Probe>, peer);
+    SUDSY_FIELD(std::vector<Ref<Object>>, list);
+    SUDSY_FIELD(std::shared_ptr<Colour>, colour);
+    SUDSY_FIELD(ProbeGroup, group);
+    float notAField = 7;
+
+    int hidden() const { return hiddenCount; }
+
+private:
+    SUDSY_FIELD(int, hiddenCount) = 0;
 };
 const TypeInfo& Probe::Type() {
-    static const TypeInfo t = TypeBuilder<Probe>("Probe")
-                                  .Field("label", &Probe::label)
-                                  .Field("speed", &Probe::speed)
-                                  .Field("count", &Probe::count)
-                                  .Field("offset", &Probe::offset)
-                                  .Field("target", &Probe::target)
-                                  .Field("peer", &Probe::peer)
-                                  .Field("list", &Probe::list)
-                                  .Field("colour", &Probe::colour)
-                                  .Build();
+    static const TypeInfo t = Fields<Probe>("Probe").Build();
     return t;
 }
 
@@ -120,6 +130,31 @@ TEST_F(SceneFiles, WiresFieldsReferencesAndAssetsByName) {
     ASSERT_TRUE(p->colour);
     EXPECT_FLOAT_EQ(p->colour->value.r, 1.0f);
     EXPECT_EQ(engine.Find("B"), nullptr);  // inactive
+}
+
+TEST_F(SceneFiles, DeclaredFieldsReadInOrderWithGroupsUnderTheirMembersNames) {
+    std::vector<std::string> names;
+    for (const auto& f : Probe::Type().fields) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"label", "speed", "count", "offset", "target",
+                                               "peer", "list", "colour", "first", "second",
+                                               "secondOldName", "hiddenCount"}));
+    ASSERT_TRUE(Load(R"({"scene": "T", "objects": [
+        {"name": "A", "components": [{"type": "Probe", "first": "B", "secondOldName": "B/C",
+                                      "hiddenCount": 4}]},
+        {"name": "B", "children": [{"name": "C"}]}]})"));
+    auto* p = engine.Find("A")->GetComponent<Probe>();
+    ASSERT_TRUE(p->group.first);
+    EXPECT_EQ(p->group.first->name, "B");
+    ASSERT_TRUE(p->group.second);
+    EXPECT_EQ(p->group.second->name, "C");
+    EXPECT_EQ(p->hidden(), 4);
+    EXPECT_FLOAT_EQ(p->speed, 1);  // a default stays where the scene says nothing
+    // A reference read under an older name is still named by its field for the missing-reference
+    // log, and a copy's references are remapped once, into the copy.
+    EXPECT_EQ(p->group.second.fieldName(), "second");
+    Object& copy = engine.Instantiate(*engine.Find("A"));
+    auto* q = copy.GetComponent<Probe>();
+    EXPECT_EQ(q->group.second.get(), p->group.second.get());  // outside the copied object
 }
 
 TEST_F(SceneFiles, PrefabInstancesResolveInsideThemselvesAndTakeOverrides) {

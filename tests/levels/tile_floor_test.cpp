@@ -106,7 +106,7 @@ protected:
 
 TEST_F(TileFloorTest, StartsSlowedAndTheDelayLastsASecondOfSlowedTime) {
     EXPECT_FLOAT_EQ(timeScale(), 0.3f);
-    EXPECT_FALSE(L().BeforeAfterCanvas->activeSelf());
+    EXPECT_FALSE(L().reveal.BeforeAfterCanvas->activeSelf());
     EXPECT_FLOAT_EQ(L().incFactor, 0.5f);
     // 1 s at 0.3 is about 3.3 s of frames with the pointer up.
     while (engine().time.unscaledTime < 3.2) Frames(1);

@@ -184,7 +184,7 @@ TEST_F(TyreRim, ThreePhasesMoveTheToolsAndCameraOnAndFillTheBarInThirds) {
     EXPECT_EQ(Haptics("medium") - medium, 36);
     EXPECT_TRUE(Of("handoff").empty());
     Seconds(0.4);
-    EXPECT_TRUE(Near(tcc->HalfDirtyMesh->transform().localPosition(), {0, 0, -0.07f}));
+    EXPECT_TRUE(Near(tcc->reveal.HalfDirtyMesh->transform().localPosition(), {0, 0, -0.07f}));
     Seconds(3);
     EXPECT_EQ(Of("handoff").size(), 1u);
     Seconds(2);

@@ -181,10 +181,10 @@ TEST_F(WashingMachine, FoamThenSpongeMoveTheCameraInAndBackAndHandOffSevenSecond
     EXPECT_EQ(Plays("LevelCompleteSound"), 1);
     // The reveal at 4 s, the hand-off at 7 s, once.
     Seconds(2.8);
-    EXPECT_FALSE(wm->BeforeAfterCanvas->activeSelf());
+    EXPECT_FALSE(wm->reveal.BeforeAfterCanvas->activeSelf());
     Seconds(0.8);
-    EXPECT_TRUE(wm->BeforeAfterCanvas->activeSelf());
-    EXPECT_TRUE(Near(wm->HalfDirtyMesh->transform().localPosition(), kRevealPosition));
+    EXPECT_TRUE(wm->reveal.BeforeAfterCanvas->activeSelf());
+    EXPECT_TRUE(Near(wm->reveal.HalfDirtyMesh->transform().localPosition(), kRevealPosition));
     EXPECT_EQ(Plays("Woosh"), 1);
     EXPECT_TRUE(Of("handoff").empty());
     Seconds(7.05 - (engine().time.sceneTime - done));
