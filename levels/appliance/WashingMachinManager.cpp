@@ -31,16 +31,6 @@ constexpr float kEndTurnSeconds = 0.5f;
 constexpr float kSprayReturnSeconds = 0.2f;
 constexpr float kWaitSeconds = 3;
 
-template <class C>
-C& Require(Object& object, const char* field) {
-    if (C* c = object.GetComponent<C>()) return *c;
-    throw MissingReference(std::string(field) + " (its " + C::Type().name + ")");
-}
-
-bool Unlocked(const char* picture) {
-    return Prefs::Current().GetFloat(picture) >= 1;
-}
-
 }  // namespace
 
 const TypeInfo& WashingMachinManager::Type() {
@@ -60,10 +50,8 @@ void WashingMachinManager::Awake() {
 
 void WashingMachinManager::ActiveTools() {
     // Each picture unlocks its own button.
-    if (Unlocked("FS1")) mygalleryButtons.at(1)->interactable = true;
-    if (Unlocked("FS2")) mygalleryButtons.at(3)->interactable = true;
-    if (Unlocked("FS3")) mygalleryButtons.at(4)->interactable = true;
-    if (Unlocked("FS1"))
+    frame::UnlockGallery(mygalleryButtons);
+    if (frame::Unlocked("FS1"))
         SetSprayerLook(NewFoamSprayer, GreenMat);
     else
         SetSprayerLook(OldFoamSprayer, yellowmat);
@@ -71,14 +59,14 @@ void WashingMachinManager::ActiveTools() {
 
 void WashingMachinManager::SetSprayerLook(const std::shared_ptr<MeshAsset>& mesh,
                                           const std::shared_ptr<Material>& material) {
-    Require<MeshFilter>(*FoamSpray, "FoamSpray").SetMesh(mesh);
-    Require<MeshRenderer>(*FoamSpray, "FoamSpray").SetMaterial(material);
+    frame::Require<MeshFilter>(*FoamSpray, "FoamSpray").SetMesh(mesh);
+    frame::Require<MeshRenderer>(*FoamSpray, "FoamSpray").SetMaterial(material);
 }
 
 void WashingMachinManager::Start() {
     incFactor = 1.0f / static_cast<float>(noOfTask);
-    FoamCC = &Require<CoverageCounterComponent>(FoamCC->object(), "FoamCC");
-    Dirtpaintable = &Require<PaintableLayer>(Dirtpaintable->object(), "Dirtpaintable");
+    FoamCC = &frame::Require<CoverageCounterComponent>(FoamCC->object(), "FoamCC");
+    Dirtpaintable = &frame::Require<PaintableLayer>(Dirtpaintable->object(), "Dirtpaintable");
     Foambool = false;
     SprayPos = FoamSpray->transform().position();
     camStartPos = Cam->transform().position();
@@ -164,8 +152,7 @@ void WashingMachinManager::BeforeAfterFun() {
 }
 
 void WashingMachinManager::ToolsActivation() {
-    const Object* selected = EventSystem::Current().currentSelectedGameObject();
-    const std::string name = selected != nullptr ? selected->name : std::string();
+    const std::string name = frame::ChosenTool();
     if (name == "FoamSprayBtn1") {
         UISound->Play();
         SetSprayerLook(OldFoamSprayer, yellowmat);
@@ -173,7 +160,7 @@ void WashingMachinManager::ToolsActivation() {
         UISound->Play();
         SetSprayerLook(NewFoamSprayer, GreenMat);
     }
-    LevelCompleteScript::i->CrossBtn();
+    frame::CloseGallery();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -85,11 +85,19 @@ inline bool Reached(int count, int target, bool& onceFlag) {
 template <class C>
 C& Require(Object& object, const std::string& field) {
     if (C* c = object.GetComponent<C>()) return *c;
-    throw MissingReference(field + " (its " + C::Type().name + ")");
+    if constexpr (requires { C::Type(); })
+        throw MissingReference(field + " (its " + C::Type().name + ")");
+    else
+        throw MissingReference(field + " (a component it lacks)");
 }
+// The same on the object a scene reference names (an object, or a component's object).
 template <class C, class O>
 C& Require(const Ref<O>& ref, const std::string& field) {
-    return Require<C>(ref.Require().object(), field);
+    O& target = ref.Require();
+    if constexpr (std::is_same_v<O, Object>)
+        return Require<C>(target, field);
+    else
+        return Require<C>(target.object(), field);
 }
 // Child `index` of `object`'s transform, or a missing reference naming the field and the index.
 Object& RequireChild(Object& object, int index, const std::string& field);

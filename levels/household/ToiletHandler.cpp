@@ -29,22 +29,9 @@ constexpr int kBrushSteps = 250;
 constexpr float kLiquidAbove = 0.26f;
 constexpr float kRinseBelow = 0.145f;
 
-// The audio source a tool carries; the tools are switched on and off rather than played.
-AudioSource& SoundOn(const Ref<Object>& tool, const char* field) {
-    AudioSource* source = tool->GetComponent<AudioSource>();
-    if (source == nullptr) throw MissingReference(std::string(field) + " (its AudioSource)");
-    return *source;
-}
-
+// The tools carry an audio source that is switched on and off rather than played.
 void Switch(const Ref<Object>& tool, const char* field, bool on) {
-    SoundOn(tool, field).SetEnabled(on);
-}
-
-// The brush's scrubbing motion, authored in the scene.
-PresetTween& ScrubTween(const Ref<Object>& brush) {
-    auto* scrub = brush->GetComponent<PresetTween>();
-    if (scrub == nullptr) throw MissingReference("Brush (its PresetTween)");
-    return *scrub;
+    frame::Require<AudioSource>(tool, field).SetEnabled(on);
 }
 
 }  // namespace
@@ -104,10 +91,9 @@ void ToiletHandler::CountBrushStep() {
     if (limit % kTickEvery == 0) {
         VibrationManager::Instance().SoftVibration();
         const int r = engine().random.Range(0, kBubbleCount - 1);
-        if (r >= static_cast<int>(AllBubbles.size()))
-            throw MissingReference("AllBubbles[" + std::to_string(r) + "]");
-        AllBubbles[r]->startSize = ParticleRange(engine().random.Range(0.2f, 2.0f));
-        AudioSource& scrub = SoundOn(Brush, "Brush");
+        frame::RequireItem(AllBubbles, r, "AllBubbles").startSize =
+            ParticleRange(engine().random.Range(0.2f, 2.0f));
+        AudioSource& scrub = frame::Require<AudioSource>(Brush, "Brush");
         scrub.SetPitch(engine().random.Range(0.6f, 0.9f));
         scrub.SetEnabled(true);
     }
@@ -124,23 +110,21 @@ void ToiletHandler::OnPress() {
             harpic->object().SetActive(true);
             Switch(Bottle, "Bottle", true);
         });
-    if (BrushBool) ScrubTween(Brush).Play();
+    if (BrushBool) frame::Require<PresetTween>(Brush, "Brush").Play();
 }
 
 void ToiletHandler::OnRelease() {
     ShowerPS->object().SetActive(false);
     harpic->object().SetActive(false);
     Bottle->transform().SetLocalEulerAngles(Vec3(0));
-    ScrubTween(Brush).Pause();
+    frame::Require<PresetTween>(Brush, "Brush").Pause();
     Switch(Bottle, "Bottle", false);
     Switch(Shower, "Shower", false);
     Switch(Brush, "Brush", false);
 }
 
 void ToiletHandler::TaskChime() {
-    AudioSource* chime = object().GetComponent<AudioSource>();
-    if (chime == nullptr) throw MissingReference("ToiletHandler's own AudioSource (the chime)");
-    chime->Play();
+    frame::Require<AudioSource>(object(), "ToiletHandler's own chime").Play();
 }
 
 void ToiletHandler::paintVal() {

@@ -43,14 +43,8 @@ bool AtOrBelowNonZero(float ratio, float threshold) {
     return ratio != 0 && ratio <= threshold;
 }
 
-template <class C>
-C& Require(Object& object, const char* field) {
-    if (C* c = object.GetComponent<C>()) return *c;
-    throw MissingReference(field);
-}
-
 void SwitchLayer(Object& object, const char* field, bool on) {
-    Require<PaintableLayer>(object, field).SetPaintEnabled(on);
+    frame::Require<PaintableLayer>(object, field).SetPaintEnabled(on);
 }
 
 }  // namespace
@@ -76,20 +70,16 @@ const TypeInfo& TyreCleaningController::Type() {
 
 void TyreCleaningController::Awake() {
     issoap = true;
-    mats = Require<Renderer>(*tyre, "tyre").materials();
+    mats = frame::Require<Renderer>(*tyre, "tyre").materials();
     if (!instance) instance = this;
-    // The award pictures unlock the gallery tools, each on its own.
-    const Prefs& prefs = Prefs::Current();
-    if (prefs.GetFloat("FS1") >= 1) mygalleryButtons.at(1)->interactable = true;
-    if (prefs.GetFloat("FS2") >= 1) mygalleryButtons.at(3)->interactable = true;
-    if (prefs.GetFloat("FS3") >= 1) mygalleryButtons.at(4)->interactable = true;
+    frame::UnlockGallery(mygalleryButtons);
 }
 
 void TyreCleaningController::Start() {
     incfact = kIncFact;
-    _chcounter = &Require<CoverageCounterComponent>(*tyre, "tyre");
-    _dustyrimchannelcounter = &Require<CoverageCounterComponent>(*dustyrim1, "dustyrim1");
-    foamyrimchannelcounter = &Require<CoverageCounterComponent>(*dustyrim2, "dustyrim2");
+    _chcounter = &frame::Require<CoverageCounterComponent>(*tyre, "tyre");
+    _dustyrimchannelcounter = &frame::Require<CoverageCounterComponent>(*dustyrim1, "dustyrim1");
+    foamyrimchannelcounter = &frame::Require<CoverageCounterComponent>(*dustyrim2, "dustyrim2");
     carsound->Play();
     runVehicle();
 }
@@ -114,14 +104,14 @@ void TyreCleaningController::Update() {
         if (input.GetMouseButtonDown(0)) {
             if (!ismove) waterspraysound->Play();
             if (!issoap) foamsound->Play();
-            Require<Animator>(*soapgun, "soapgun").Play("spongeanim 1");
+            frame::Require<Animator>(*soapgun, "soapgun").Play("spongeanim 1");
         }
     }
     // A release stops the sounds wherever the pointer is, also over the UI.
     if (input.GetMouseButtonUp(0)) {
         foamsound->Stop();
         waterspraysound->Stop();
-        Require<Animator>(*soapgun, "soapgun").Play("spongeanim");
+        frame::Require<Animator>(*soapgun, "soapgun").Play("spongeanim");
     }
 
     if (isfinishbuttonactive &&
@@ -140,11 +130,11 @@ void TyreCleaningController::Update() {
         isfinishsecondactive = true;
         moveWaterGunOff();
         for (int k = 0; k < 3; ++k) mats.at(k) = tyremats.at(k);
-        Require<Renderer>(*tyre, "tyre").SetMaterials(mats);
+        frame::Require<Renderer>(*tyre, "tyre").SetMaterials(mats);
         // NOTE: our layers draw over whatever material the renderer holds, where the clean
         // materials were meant to replace the painted look; so the layer stops showing (its
         // texels and counts stay as they are).
-        Require<PaintableLayer>(*tyre, "tyre").opacity = 0;
+        frame::Require<PaintableLayer>(*tyre, "tyre").opacity = 0;
     }
 }
 
@@ -231,11 +221,10 @@ void TyreCleaningController::BeforeAfterFun() {
 }
 
 void TyreCleaningController::ToolsActivation() {
-    const Object* selected = EventSystem::Current().currentSelectedGameObject();
-    const std::string name = selected != nullptr ? selected->name : std::string();
+    const std::string name = frame::ChosenTool();
     if (name == "FoamSprayBtn1") {
         UiSound->Play();
-        Require<MeshRenderer>(*soapgunforsoapyrim, "soapgunforsoapyrim").SetEnabled(true);
+        frame::Require<MeshRenderer>(*soapgunforsoapyrim, "soapgunforsoapyrim").SetEnabled(true);
         Transform* look = soapgunforsoapyrim->transform().GetChild(1);
         if (look == nullptr) throw MissingReference("soapgunforsoapyrim (child 1)");
         look->object().SetActive(false);
@@ -244,9 +233,9 @@ void TyreCleaningController::ToolsActivation() {
         Transform* look = soapgunforsoapyrim->transform().GetChild(1);
         if (look == nullptr) throw MissingReference("soapgunforsoapyrim (child 1)");
         look->object().SetActive(true);
-        Require<MeshRenderer>(*soapgunforsoapyrim, "soapgunforsoapyrim").SetEnabled(false);
+        frame::Require<MeshRenderer>(*soapgunforsoapyrim, "soapgunforsoapyrim").SetEnabled(false);
     }
-    LevelCompleteScript::i->CrossBtn();
+    frame::CloseGallery();
 }
 
 // ---------------------------------------------------------------------------------------------

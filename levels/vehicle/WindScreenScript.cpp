@@ -19,11 +19,6 @@ namespace sudsy {
 
 namespace {
 
-// An award picture counts as complete from a fill of 1.
-bool Unlocked(const char* key) {
-    return Prefs::Current().GetFloat(key) >= 1;
-}
-
 void Show(const Ref<Object>& o, bool on) {
     o->SetActive(on);
 }
@@ -60,13 +55,9 @@ void WindScreenScript::Awake() {
 }
 
 void WindScreenScript::ActiveTools() {
-    if (Unlocked("FS1")) {
-        Log("Working");
-        mygalleryButtons.at(1)->interactable = true;
-        Log("Working in if");
-    }
-    if (Unlocked("FS2")) mygalleryButtons.at(3)->interactable = true;
-    if (Unlocked("FS3")) mygalleryButtons.at(4)->interactable = true;
+    if (frame::Unlocked("FS1")) Log("Working");
+    frame::UnlockGallery(mygalleryButtons);
+    if (frame::Unlocked("FS1")) Log("Working in if");
     // The guns are dimmed while the foam phase runs.
     for (int k = 0; k < 5; ++k) ShowButton(dark.at(k), k >= 2);
 }
@@ -113,7 +104,7 @@ void WindScreenScript::ShutterFunction() {
 }
 
 void WindScreenScript::FoamSprayerPick() {
-    const bool second = Unlocked("FS1");
+    const bool second = frame::Unlocked("FS1");
     Show(FoamSprayer_2, second);
     Show(FoamSprayer, !second);
 }
@@ -194,8 +185,8 @@ void WindScreenScript::WaterGunPick() {
     FoamSound->SetVolume(0);
     WaterGunSound->SetVolume(1);
     ShowButton(WaterGunBtn, false);
-    const bool cyan = Unlocked("FS3");
-    const bool blue = !cyan && Unlocked("FS2");
+    const bool cyan = frame::Unlocked("FS3");
+    const bool blue = !cyan && frame::Unlocked("FS2");
     Show(CyanWaterSprayer, cyan);
     Show(BlueWaterSprayer, blue);
     Show(WaterSprayer, !cyan && !blue);
@@ -247,8 +238,7 @@ void WindScreenScript::PointerHandling() {
 
 void WindScreenScript::UIButtonSelector() {
     UISOund->Play();
-    Object* selected = EventSystem::Current().currentSelectedGameObject();
-    const std::string name = selected != nullptr ? selected->name : "";
+    const std::string name = frame::ChosenTool();
     if (name == "FoamSprayBtn") {
         FoamSprayerPick();
         ShowButton(FoamSprayBtn, false);
@@ -264,8 +254,7 @@ void WindScreenScript::UIButtonSelector() {
 }
 
 void WindScreenScript::ToolsActivation() {
-    Object* selected = EventSystem::Current().currentSelectedGameObject();
-    const std::string name = selected != nullptr ? selected->name : "";
+    const std::string name = frame::ChosenTool();
     const bool foam = name == "FoamSprayBtn1" || name == "FoamSprayBtn2";
     const bool gun =
         name == "WaterGunRedBtn" || name == "WaterGunBlueBtn" || name == "WaterGunCyanBtn";
@@ -286,7 +275,7 @@ void WindScreenScript::ToolsActivation() {
         Show(BlueWaterSprayer, name == "WaterGunBlueBtn");
         Show(CyanWaterSprayer, name == "WaterGunCyanBtn");
     }
-    LevelCompleteScript::i->CrossBtn();
+    frame::CloseGallery();
 }
 
 void RegisterWindScreenScriptTypes(TypeRegistry& registry) {
