@@ -17,7 +17,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
-#include "tests/support/level_run.h"
+#include "tests/support/level_test.h"
 #include "tools/sponge.h"
 
 namespace sudsy {
@@ -26,54 +26,17 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 // The real scene, booted headless with no bot; the test is the player.
-class TileFloorTest : public ::testing::Test {
+class TileFloorTest : public test::LevelTest<TileCleaningScript> {
 protected:
     void SetUp() override {
-        SetLogToStderr(false);
-        prefsPath_ = (std::filesystem::temp_directory_path() /
-                      ("sudsy-tile-" + std::to_string(::getpid()) + ".json"))
-                         .string();
-        std::filesystem::remove(prefsPath_);
-        Options options;
-        options.mode = Options::Mode::Headless;
-        options.headless = true;
-        options.scene = "Tile Floor";
-        options.prefs = prefsPath_;
-        game_ = std::make_unique<Game>(options);
-        std::string error;
-        if (!game_->Boot(error)) {
-            for (const auto& line : log_.lines()) error += "\n" + line;
-            FAIL() << error;
-        }
-        for (int k = 0; k < 10 && level() == nullptr; ++k) Frames(1);
-        ASSERT_NE(level(), nullptr);
+        Boot("Tile Floor");
         Frames(1);  // the controller's start
-        screen_ = game_->input().screenSize();
-    }
-    void TearDown() override {
-        for (const auto& line : log_.lines()) {
-            EXPECT_EQ(line.find("MissingReference"), std::string::npos) << line;
-            EXPECT_EQ(line.find("Error in"), std::string::npos) << line;
-        }
-        if (game_) game_->Shutdown();
-        game_.reset();
-        std::filesystem::remove(prefsPath_);
-        SetLogToStderr(true);
+        screen_ = input().screenSize();
     }
 
-    Engine& engine() { return game_->engine(); }
-    TileCleaningScript* level() { return engine().FindObjectOfType<TileCleaningScript>(); }
-    TileCleaningScript& L() { return *level(); }
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) game_->Frame(kDt);
-    }
-    // Frames until `seconds` of scaled time have passed.
-    void ScaledSeconds(float seconds) {
-        const double until = engine().time.sceneTime + seconds;
-        while (engine().time.sceneTime < until) Frames(1);
-    }
-    void Press() { game_->input().PointerDown(screen_ * 0.5f); }
-    void Release() { game_->input().PointerUp(screen_ * 0.5f); }
+    TileCleaningScript& L() { return *level; }
+    void Press() { input().PointerDown(screen_ * 0.5f); }
+    void Release() { input().PointerUp(screen_ * 0.5f); }
     float timeScale() { return engine().time.timeScale; }
     Object& Find(const std::string& path) { return *engine().Find(path); }
     PaintableLayer& Floor() { return *Find("DirtyFloor").GetComponent<PaintableLayer>(); }
@@ -90,17 +53,13 @@ protected:
             ->materials()[TileCleaningScript::kStatusSlot];
     }
     float MachineY() { return L().ActivateBrush->transform().localPosition().y; }
-    int TaskEvents() { return static_cast<int>(trace_.Of("tile_task").size()); }
+    int TaskEvents() { return static_cast<int>(Of("tile_task").size()); }
     int ShownBubbles() {
         int n = 0;
         for (const auto& b : L().Bubbles) n += b->object().activeSelf() ? 1 : 0;
         return n;
     }
 
-    LogCapture log_;
-    trace::Recorder trace_;
-    std::string prefsPath_;
-    std::unique_ptr<Game> game_;
     Vec2 screen_{0};
 };
 
@@ -221,7 +180,7 @@ TEST_F(TileFloorTest, BothTasksCountOnceThoughTheirConditionsStayTrue) {
     EXPECT_EQ(TaskEvents(), 2);
     EXPECT_FLOAT_EQ(L().fill->fillAmount(), 1.0f);
     EXPECT_FALSE(Find("DirtyFloor").GetComponent<Renderer>()->enabled());
-    EXPECT_EQ(trace_.Of("handoff").size(), 1u);
+    EXPECT_EQ(Of("handoff").size(), 1u);
 }
 
 TEST_F(TileFloorTest, BubblesStartOnTheHundredAndTwentyFourthHeldFrame) {
@@ -247,10 +206,7 @@ TEST_F(TileFloorTest, BubblesStartOnTheHundredAndTwentyFourthHeldFrame) {
 TEST_F(TileFloorTest, TooFewBubblesIsReportedAndThePicksPastThemAreSkipped) {
     L().Bubbles.resize(4);
     L().Start();
-    bool reported = false;
-    for (const auto& line : log_.lines())
-        reported |= line.find("Bubbles holds 4 entries") != std::string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(Logged("Bubbles holds 4 entries"));
     Press();
     Frames(400);
     Release();

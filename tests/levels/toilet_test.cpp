@@ -18,7 +18,7 @@
 #include "platform/paint/components/paint_components.h"
 #include "platform/render/particles.h"
 #include "platform/ui/ui.h"
-#include "tests/support/level_run.h"
+#include "tests/support/level_test.h"
 
 namespace sudsy {
 namespace {
@@ -38,29 +38,11 @@ std::string Lower(std::string s) {
 }
 
 // The real scene, booted headless with no bot; the test drives the pointer itself.
-class ToiletLevel : public ::testing::Test {
+class ToiletLevel : public test::LevelTest<ToiletHandler> {
 protected:
     void SetUp() override {
-        SetLogToStderr(false);
-        dir_ = fs::temp_directory_path() / ("sudsy-toilet-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        Options options;
-        options.mode = Options::Mode::Headless;
-        options.headless = true;
-        options.scene = "Toilet";
-        options.prefs = (dir_ / "prefs.json").string();
-        fs::remove(options.prefs);
-        game_ = std::make_unique<Game>(options);
-        std::string error;
-        ASSERT_TRUE(game_->Boot(error)) << error;
-        level_ = game_->engine().FindObjectOfType<ToiletHandler>();
-        ASSERT_NE(level_, nullptr);
-    }
-    void TearDown() override {
-        if (game_) game_->Shutdown();
-        game_.reset();
-        fs::remove_all(dir_);
-        SetLogToStderr(true);
+        Boot("Toilet");
+        level_ = level;
     }
 
     struct FrameCounts {
@@ -70,12 +52,11 @@ protected:
     };
     // One frame; what the level did in it.
     FrameCounts Frame(float dt) {
-        const size_t before = recorder_.events().size();
-        game_->Frame(dt);
+        const size_t before = events().size();
+        LevelTest::Frame(dt);
         FrameCounts c;
-        const auto& events = recorder_.events();
-        for (size_t i = before; i < events.size(); ++i) {
-            const auto& e = events[i];
+        for (size_t i = before; i < events().size(); ++i) {
+            const auto& e = events()[i];
             if (IsCountLine(e)) ++c.steps;
             if (e["event"] == "haptic" && e["request"] == "continuous") ++c.pressVibes;
             if (e["event"] == "haptic" && e["request"] == "pattern" &&
@@ -90,8 +71,8 @@ protected:
         for (float t = 0; t < seconds - 1e-4f; t += dt) steps += Frame(dt).steps;
         return steps;
     }
-    void Press() { game_->input().PointerDown(kPoint); }
-    void Release() { game_->input().PointerUp(kPoint); }
+    void Press() { input().PointerDown(kPoint); }
+    void Release() { input().PointerUp(kPoint); }
     // Holds until `steps` physics steps have run with the pointer down (one step per frame at
     // 0.02 s, counted to be sure), then lets go in the following frame.
     void HoldSteps(int steps) {
@@ -104,7 +85,7 @@ protected:
     }
     // Fills the bowl's liquid layer at once, as a long pour would.
     void Pour() {
-        Object* dirt = game_->engine().Find("Dirt");
+        Object* dirt = engine().Find("Dirt");
         ASSERT_NE(dirt, nullptr);
         auto* layer = dirt->GetComponent<PaintableLayer>();
         ASSERT_NE(layer, nullptr);
@@ -119,16 +100,10 @@ protected:
         ASSERT_TRUE(level_->brushInUse());
     }
     float Fill() {
-        return game_->engine()
-            .Find("LevelCanvas/TaskBar/fill")
-            ->GetComponent<Image>()
-            ->fillAmount();
+        return engine().Find("LevelCanvas/TaskBar/fill")->GetComponent<Image>()->fillAmount();
     }
 
     static constexpr Vec2 kPoint{540, 900};
-    fs::path dir_;
-    trace::Recorder recorder_;
-    std::unique_ptr<Game> game_;
     ToiletHandler* level_ = nullptr;
 };
 
@@ -297,9 +272,7 @@ TEST_F(ToiletLevel, ATickGivesABubbleANewStartSize) {
     EXPECT_EQ(resized, 1);
 }
 
-TEST_F(ToiletLevel, TheBotPlaysThroughToOneHandOffSevenSecondsAfterTheRinse) {
-    game_->Shutdown();
-    game_.reset();
+TEST(ToiletBot, PlaysThroughToOneHandOffSevenSecondsAfterTheRinse) {
     test::LevelRunOptions options;
     options.scene = "Toilet";
     const test::LevelRun run = test::PlayLevel(options);

@@ -23,7 +23,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
-#include "tests/support/level_run.h"
+#include "tests/support/level_test.h"
 
 namespace sudsy::test {
 namespace {
@@ -41,42 +41,13 @@ bool Near(Vec3 a, Vec3 b) {
     return glm::length(a - b) < 1e-3f;
 }
 
-class TyreRim : public ::testing::Test {
+class TyreRim : public test::LevelTest<TyreCleaningController> {
 protected:
     void Boot(Unlocks unlocks = {}) {
-        std::string error;
-        game_ = test::BootLevel(kScene, kDt, unlocks, error);
-        ASSERT_NE(game_, nullptr) << error;
-        tcc = engine().FindObjectOfType<TyreCleaningController>();
-        ASSERT_NE(tcc, nullptr);
-    }
-    void TearDown() override {
-        ExpectNoHandlerErrors(recorder_.events());
-        game_.reset();
-        SetLogToStderr(true);
+        LevelTest::Boot(kScene, {.fills = unlocks, .dt = kDt});
+        tcc = level;
     }
 
-    Engine& engine() { return game_->engine(); }
-    Input& input() { return game_->input(); }
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) game_->Frame(kDt);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(std::ceil(s / kDt))); }
-
-    // Rewrites a layer with one alpha over a centred square of `share` of its UV square (the
-    // rest empty); its counter sees it at the end of the next frame in which it is active.
-    static void FillAlpha(PaintableLayer& layer, float alpha, float share = 1) {
-        layer.color.a = alpha;
-        layer.pattern = PatternKind::Solid;
-        layer.mask = {};
-        if (share < 1) {
-            layer.mask.shape = MaskShape::UvRect;
-            layer.mask.center = {0.5f, 0.5f};
-            layer.mask.halfSize = Vec2(std::sqrt(share) * 0.5f);
-            layer.outside = {1, 1, 1, 0};
-        }
-        layer.Refill();
-    }
     static PaintableLayer& LayerOf(const Ref<Object>& o) {
         return *o->GetComponent<PaintableLayer>();
     }
@@ -88,7 +59,7 @@ protected:
 
     // Half of a layer washed off: a reading between 0 and the threshold. (A layer washed off
     // completely reads exactly 0, which ends no phase.)
-    static void HalfClean(const Ref<Object>& holder) { FillAlpha(LayerOf(holder), 1, 0.5f); }
+    static void HalfClean(const Ref<Object>& holder) { test::FillAlpha(LayerOf(holder), 1, 0.5f); }
     void FinishWater() {
         HalfClean(tcc->tyre);
         Seconds(kChainSeconds);
@@ -98,34 +69,11 @@ protected:
         Seconds(kChainSeconds);
     }
 
-    int Plays(const std::string& source) const {
-        return CountEvents(recorder_.events(), "audio", {{"name", source}, {"action", "play"}});
-    }
-    int AnimPlays(const std::string& state) const {
-        return CountEvents(recorder_.events(), "anim", {{"state", state}});
-    }
-    int Haptics(const std::string& pattern) const {
-        return CountEvents(recorder_.events(), "haptic", {{"pattern", pattern}});
-    }
-    std::vector<nlohmann::json> Of(const std::string& event) const { return recorder_.Of(event); }
-    void OpenGallery() {
-        LevelCompleteScript::i->GalleryButton();
-        Seconds(0.4);  // the panel scales in, then time stops
-        ASSERT_TRUE(LevelCompleteScript::i->isgalleryActive);
-    }
-    Vec2 ButtonPoint(const std::string& name) {
-        auto p = UiElementCenter(engine(), name);
-        EXPECT_TRUE(p.has_value()) << name;
-        return p.value_or(Vec2{0});
-    }
+    int AnimPlays(const std::string& state) const { return Count("anim", {{"state", state}}); }
     // A point on the scene away from the UI.
     static Vec2 ScenePoint() { return {540, 960}; }
 
     TyreCleaningController* tcc = nullptr;
-
-private:
-    trace::Recorder recorder_;
-    std::unique_ptr<Game> game_;
 };
 
 TEST_F(TyreRim, ThreePhasesMoveTheToolsAndCameraOnAndFillTheBarInThirds) {
@@ -216,7 +164,7 @@ TEST_P(TyreRimThresholds, APhaseEndsAtOrBelowItsThresholdButNeverOnAZeroReading)
                                                : tcc->dustyrim2;
     const float threshold = c.phase == 0 ? 0.928f : 0.8f;
     const float before = Fill();
-    FillAlpha(LayerOf(holder), c.alpha, c.share);
+    test::FillAlpha(LayerOf(holder), c.alpha, c.share);
     Frames(3);
     const float ratio = CounterOf(holder).alphaRatio();
     const bool passes = ratio != 0 && ratio <= threshold;
@@ -254,7 +202,7 @@ TEST_F(TyreRim, HiddenLayersReadZeroSoNoPhaseEndsBeforeItsTime) {
     EXPECT_EQ(Fill(), 0);
     EXPECT_FALSE(tcc->ismoving());
     // The foamy rim stays hidden through two phases; its counter has never counted.
-    FillAlpha(LayerOf(tcc->tyre), 1);
+    test::FillAlpha(LayerOf(tcc->tyre), 1);
     Seconds(kArrivedSeconds - 4);
     FinishWater();
     EXPECT_EQ(CounterOf(tcc->dustyrim2).alphaRatio(), 0);
@@ -271,7 +219,7 @@ TEST_F(TyreRim, TheTyreCannotEndAPhaseOnceTheFoamPhaseHasHiddenTheDustyRim) {
     Boot();
     Seconds(kArrivedSeconds);
     // The dusty rim passes first (its counter reads from the car's arrival).
-    FillAlpha(LayerOf(tcc->dustyrim1), 1, 0.5f);
+    test::FillAlpha(LayerOf(tcc->dustyrim1), 1, 0.5f);
     Seconds(kChainSeconds);
     ASSERT_FALSE(tcc->dustyrim1->activeSelf());
     EXPECT_NEAR(Fill(), 1.0f / 3, 1e-6);

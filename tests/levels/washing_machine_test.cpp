@@ -25,7 +25,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
-#include "tests/support/level_run.h"
+#include "tests/support/level_test.h"
 
 namespace sudsy::test {
 namespace {
@@ -46,46 +46,20 @@ Vec3 Forward(const Transform& t) {
     return t.rotation() * Vec3(0, 0, 1);
 }
 
-class WashingMachine : public ::testing::Test {
+class WashingMachine : public test::LevelTest<WashingMachinManager> {
 protected:
     void Boot(Unlocks unlocks = {}, float dt = kDt) {
-        dt_ = dt;
-        std::string error;
-        game_ = test::BootLevel(kScene, dt, unlocks, error);
-        ASSERT_NE(game_, nullptr) << error;
-        wm = engine().FindObjectOfType<WashingMachinManager>();
-        ASSERT_NE(wm, nullptr);
+        LevelTest::Boot(kScene, {.fills = unlocks, .dt = dt});
+        wm = level;
         Frames(1);
     }
-    void TearDown() override {
-        ExpectNoHandlerErrors(recorder_.events());
-        game_.reset();
-        SetLogToStderr(true);
-    }
-
-    Engine& engine() { return game_->engine(); }
-    Input& input() { return game_->input(); }
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) game_->Frame(dt_);
-    }
-    void Frame(float dt) { game_->Frame(dt); }
-    void Seconds(double s) { Frames(static_cast<int>(std::ceil(s / dt_))); }
 
     PaintableLayer& FoamLayer() { return *wm->FoamSheet->GetComponent<PaintableLayer>(); }
     // Rewrites the foam layer with full foam over a centred square of `share` of its UV square
     // and none elsewhere; the counter sees it at the end of the next frame.
     void Foam(float share) {
-        PaintableLayer& layer = FoamLayer();
-        layer.pattern = PatternKind::Solid;
-        layer.color = {1, 1, 1, share > 0 ? 1.0f : 0.0f};
-        layer.mask = {};
-        if (share > 0 && share < 1) {
-            layer.mask.shape = MaskShape::UvRect;
-            layer.mask.center = {0.5f, 0.5f};
-            layer.mask.halfSize = Vec2(std::sqrt(share) * 0.5f);
-            layer.outside = {1, 1, 1, 0};
-        }
-        layer.Refill();
+        FoamLayer().color = {1, 1, 1, 1};
+        test::FillAlpha(FoamLayer(), share > 0 ? 1.0f : 0.0f, share > 0 ? share : 1);
     }
     float Ratio() const { return wm->FoamCC->alphaRatio(); }
     float Fill() const { return wm->fill->fillAmount(); }
@@ -98,16 +72,7 @@ protected:
         ASSERT_TRUE(wm->removingFoam());
     }
 
-    int Plays(const std::string& source) const {
-        return CountEvents(recorder_.events(), "audio", {{"name", source}, {"action", "play"}});
-    }
-    int Soft() const { return CountEvents(recorder_.events(), "haptic", {{"pattern", "soft"}}); }
-    std::vector<nlohmann::json> Of(const std::string& event) const { return recorder_.Of(event); }
-    void OpenGallery() {
-        LevelCompleteScript::i->GalleryButton();
-        Seconds(0.4);  // the panel scales in, then time stops
-        ASSERT_TRUE(LevelCompleteScript::i->isgalleryActive);
-    }
+    int Soft() const { return Haptics("soft"); }
     void Choose(const std::string& button) {
         Object* b = engine().Find("LevelCanvas/galleryPannel/Slots/" + button);
         ASSERT_NE(b, nullptr) << button;
@@ -124,11 +89,6 @@ protected:
     static Vec2 ScenePoint() { return {540, 900}; }
 
     WashingMachinManager* wm = nullptr;
-
-private:
-    trace::Recorder recorder_;
-    std::unique_ptr<Game> game_;
-    float dt_ = kDt;
 };
 
 TEST_F(WashingMachine, FoamThenSpongeMoveTheCameraInAndBackAndHandOffSevenSecondsLater) {

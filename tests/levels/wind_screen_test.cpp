@@ -24,7 +24,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/particles.h"
 #include "platform/ui/ui.h"
-#include "tests/support/level_run.h"
+#include "tests/support/level_test.h"
 
 namespace sudsy::test {
 namespace {
@@ -36,76 +36,30 @@ constexpr double kIntroSeconds = 3.3;
 using Unlocks = test::AwardFills;
 
 // The level scene booted headless, with the award pictures of `unlocks`.
-class WindScreen : public ::testing::Test {
+class WindScreen : public test::LevelTest<WindScreenScript> {
 protected:
     void Boot(Unlocks unlocks = {}) {
-        std::string error;
-        game_ = test::BootLevel("wind screen", kDt, unlocks, error);
-        ASSERT_NE(game_, nullptr) << error;
-        wss = engine().FindObjectOfType<WindScreenScript>();
-        ASSERT_NE(wss, nullptr);
-    }
-    void TearDown() override {
-        ExpectNoHandlerErrors(recorder_.events());
-        game_.reset();
-        SetLogToStderr(true);
+        LevelTest::Boot("wind screen", {.fills = unlocks, .dt = kDt});
+        wss = level;
     }
 
-    Engine& engine() { return game_->engine(); }
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) game_->Frame(kDt);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(std::ceil(s / kDt))); }
-    Input& input() { return game_->input(); }
-
-    // Fills a layer with one alpha (or a centred square of `keepShare` of it); its counter sees
-    // it at the end of the next frame.
-    static void FillAlpha(PaintableLayer& layer, float alpha, float keepShare = 1) {
-        layer.color.a = alpha;
-        layer.pattern = PatternKind::Solid;
-        layer.mask = {};
-        if (keepShare < 1) {
-            layer.mask.shape = MaskShape::UvRect;
-            layer.mask.center = {0.5f, 0.5f};
-            layer.mask.halfSize = Vec2(std::sqrt(keepShare) * 0.5f);
-            layer.outside = {1, 1, 1, 0};
-        }
-        layer.Refill();
-    }
     PaintableLayer& FoamLayer() { return *wss->FoamCC->target(); }
     PaintableLayer& WetLayer() { return *wss->WindBubbleScreen->GetComponent<PaintableLayer>(); }
 
     // Foam over the mark until the water phase has begun.
     void FinishFoam() {
-        FillAlpha(FoamLayer(), 1);
+        test::FillAlpha(FoamLayer(), 1);
         Seconds(0.7);
     }
     // Foam washed off; the wiper is out 0.8 s later.
     void FinishWater() {
-        FillAlpha(FoamLayer(), 0);
+        test::FillAlpha(FoamLayer(), 0);
         Seconds(1.0);
     }
 
-    int Plays(const std::string& source) const {
-        return CountEvents(recorder_.events(), "audio", {{"name", source}, {"action", "play"}});
-    }
-    int Haptics(const std::string& pattern) const {
-        return CountEvents(recorder_.events(), "haptic", {{"pattern", pattern}});
-    }
-    bool Logged(const std::string& text) const { return test::Logged(recorder_.events(), text); }
-    std::vector<nlohmann::json> Of(const std::string& event) const { return recorder_.Of(event); }
     static Vec2 GlassPoint() { return {540, 960}; }
-    Vec2 ButtonPoint(const std::string& name) {
-        auto p = UiElementCenter(engine(), name);
-        EXPECT_TRUE(p.has_value()) << name;
-        return p.value_or(Vec2{0});
-    }
 
     WindScreenScript* wss = nullptr;
-
-private:
-    trace::Recorder recorder_;
-    std::unique_ptr<Game> game_;
 };
 
 TEST_F(WindScreen, FirstLaunchOffersTheFirstSprayerAndTheRedGunOnly) {
@@ -167,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindScreen, FoamStepsRepeatButTheWaterPhaseStartsOnce) {
     Boot();
     Seconds(kIntroSeconds);
-    FillAlpha(FoamLayer(), 1);
+    test::FillAlpha(FoamLayer(), 1);
     Seconds(2);  // the ratio stays above the mark all along
     EXPECT_TRUE(wss->foamPlayed());
     EXPECT_TRUE(wss->waterTestArmed());
@@ -212,13 +166,13 @@ TEST_F(WindScreen, AWiperCounterReadingZeroDoesNotEndTheLevel) {
     ASSERT_NE(wiper, nullptr);
     ASSERT_EQ(wiper->CCWiper.get(),
               wss->WindBubbleScreen->GetComponent<CoverageCounterComponent>());
-    FillAlpha(WetLayer(), 0);
+    test::FillAlpha(WetLayer(), 0);
     Seconds(1);
     EXPECT_EQ(wiper->CCWiper->alphaRatio(), 0);
     EXPECT_FALSE(wiper->sceneController());
     EXPECT_TRUE(wiper->WiperObj->activeSelf());
     // A speck left over ends it at once.
-    FillAlpha(WetLayer(), 1, 0.002f);
+    test::FillAlpha(WetLayer(), 1, 0.002f);
     Frames(2);
     EXPECT_GT(wiper->CCWiper->alphaRatio(), 0);
     EXPECT_TRUE(wiper->sceneController());
@@ -232,7 +186,7 @@ TEST_F(WindScreen, TheLevelCompleteScreenComesTenSecondsAfterTheWiperTest) {
     Seconds(kIntroSeconds);
     FinishFoam();
     FinishWater();
-    FillAlpha(WetLayer(), 1, 0.002f);
+    test::FillAlpha(WetLayer(), 1, 0.002f);
     Frames(2);
     const double wiped = engine().time.sceneTime;
     Seconds(9.8);
