@@ -109,16 +109,17 @@ void WashingMachinManager::FoamCCValue() {
         SpraySound->SetVolume(0);
         Ting->Play();
         FoamSpray->SetActive(false);
-        Transform& cam = Cam->transform();
-        tween::LocalRotate(cam, kCloseUpRotation, kCameraSeconds).SetEase(Ease::Linear);
-        tween::LocalMove(cam, kCloseUpPosition, kCameraSeconds)
-            .SetEase(Ease::Linear)
-            .OnComplete(*this, [this] {
-                Sponge->SetActive(true);
-                Dirtpaintable->SetPaintEnabled(true);
-                FoamRemovingbool = true;
-                Chime->SetVolume(1);
-            });
+        frame::CameraStep(*this,
+                          {.localPosition = kCloseUpPosition,
+                           .localEulerAngles = kCloseUpRotation,
+                           .duration = kCameraSeconds,
+                           .camera = &*Cam},
+                          [this] {
+                              Sponge->SetActive(true);
+                              Dirtpaintable->SetPaintEnabled(true);
+                              FoamRemovingbool = true;
+                              Chime->SetVolume(1);
+                          });
     }
     if (FoamRemovingbool && static_cast<double>(FoamCC->alphaRatio()) < kFoamRemovedBelow) {
         frame::TaskStep(*fill, incFactor);

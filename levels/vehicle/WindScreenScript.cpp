@@ -89,16 +89,17 @@ void WindScreenScript::ShutterFunction() {
                 ShutterEnd->Play();
                 engine().Destroy(&*Shutter, 1);
                 ShutterBool = true;
-                Transform& cam = MyCamera->transform();
-                tween::LocalMove(cam, kPlayPosition, 0.5f).SetEase(Ease::Linear);
-                tween::LocalRotate(cam, kPlayRotation, 0.5f)
-                    .SetEase(Ease::Linear)
-                    .OnComplete(*this, [this] {
-                        Show(HidePlan, false);
-                        FoamSprayerPick();
-                        ShowButton(FoamSprayBtn, false);
-                        FoamSound->SetVolume(1);
-                    });
+                frame::CameraStep(*this,
+                                  {.localPosition = kPlayPosition,
+                                   .localEulerAngles = kPlayRotation,
+                                   .duration = 0.5f,
+                                   .camera = &*MyCamera},
+                                  [this] {
+                                      Show(HidePlan, false);
+                                      FoamSprayerPick();
+                                      ShowButton(FoamSprayBtn, false);
+                                      FoamSound->SetVolume(1);
+                                  });
             });
     });
 }
@@ -138,11 +139,12 @@ void WindScreenScript::FoamCleaningVal() {
         Show(DirtyScreen, false);
         Show(FoamSprayer, false);
         Show(FoamSprayer_2, false);
-        Transform& cam = MyCamera->transform();
-        tween::LocalRotate(cam, kFoamDoneRotation, 0.5f).SetEase(Ease::Linear);
-        tween::LocalMove(cam, kFoamDonePosition, 0.5f)
-            .SetEase(Ease::Linear)
-            .OnComplete(*this, [this] { FoamCallback(); });
+        frame::CameraStep(*this,
+                          {.localPosition = kFoamDonePosition,
+                           .localEulerAngles = kFoamDoneRotation,
+                           .duration = 0.5f,
+                           .camera = &*MyCamera},
+                          [this] { FoamCallback(); });
     }
     if (BoolWaterRatioA && FoamCC->alphaRatio() < 0.005f) {
         S2 = true;
@@ -154,17 +156,18 @@ void WindScreenScript::FoamCleaningVal() {
         Show(CyanWaterSprayer, false);
         WiperScreenPaintable->SetPaintEnabled(true);
         BoolWaterRatioA = false;
-        Transform& cam = MyCamera->transform();
-        tween::LocalMove(cam, kWiperPosition, 0.8f).SetEase(Ease::Linear);
         for (const auto& b : mygalleryButtons) b->interactable = false;
-        tween::LocalRotate(cam, kWiperRotation, 0.8f)
-            .SetEase(Ease::Linear)
-            .OnComplete(*this, [this] {
-                WaterGunSound->SetVolume(0);
-                WiperSoundBool = true;
-                ShowButton(WiperBtn, false);
-                Show(Wiper, true);
-            });
+        frame::CameraStep(*this,
+                          {.localPosition = kWiperPosition,
+                           .localEulerAngles = kWiperRotation,
+                           .duration = 0.8f,
+                           .camera = &*MyCamera},
+                          [this] {
+                              WaterGunSound->SetVolume(0);
+                              WiperSoundBool = true;
+                              ShowButton(WiperBtn, false);
+                              Show(Wiper, true);
+                          });
     }
 }
 

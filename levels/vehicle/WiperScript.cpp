@@ -47,11 +47,12 @@ Sequence WiperScript::SceneLoading() {
     WSS->S3 = true;
     WSS->Ting->Play();
     co_await Wait(2);
-    Transform& cam = Cam->transform();
-    tween::LocalMove(cam, kEndView, 0.5f).SetEase(Ease::Linear);
-    tween::LocalRotate(cam, kEndRotation, 0.5f).SetEase(Ease::Linear).OnComplete(*this, [this] {
-        WSS->HidePlan->SetActive(true);
-    });
+    frame::CameraStep(*this,
+                      {.localPosition = kEndView,
+                       .localEulerAngles = kEndRotation,
+                       .duration = 0.5f,
+                       .camera = &*Cam},
+                      [this] { WSS->HidePlan->SetActive(true); });
     co_await Wait(1);
     frame::PlayEndEffect(EndPs, WSS->EndSound);
     co_await Wait(2);
