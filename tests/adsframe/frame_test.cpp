@@ -300,5 +300,60 @@ TEST_F(MiniLevelTest, TheCameraConstraintGoesAfterItsDelay) {
     frame::RemoveCameraConstraint();  // none left: nothing happens
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// The gallery's unlocks and counts that reach a target
+
+struct UnlockCase {
+    const char* name;
+    float FS1, FS2, FS3;
+    std::set<int> interactable;  // of the five tool buttons
+};
+
+class GalleryUnlocks : public MiniLevelTest, public testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(GalleryUnlocks, EachFullAwardPictureUnlocksItsOwnButton) {
+    const UnlockCase& c = GetParam();
+    prefs_.SetFloat("FS1", c.FS1);
+    prefs_.SetFloat("FS2", c.FS2);
+    prefs_.SetFloat("FS3", c.FS3);
+    std::vector<Ref<Button>> buttons;
+    for (int k = 0; k < 5; ++k) {
+        auto& b = UiElement("Tool" + std::to_string(k), canvas).AddComponent<Button>();
+        b.interactable = false;
+        buttons.push_back(&b);
+    }
+    frame::UnlockGallery(buttons);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(buttons[k]->interactable, c.interactable.count(k) == 1) << "button " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GalleryUnlocks,
+    testing::Values(UnlockCase{"none", 0, 0, 0, {}},
+                    UnlockCase{"almostFull", 0.99f, 0.5f, 0, {}},
+                    UnlockCase{"first", 1, 0, 0, {1}},
+                    UnlockCase{"secondAlone", 0, 1, 0, {3}},
+                    UnlockCase{"all", 1, 1, 1, {1, 3, 4}}),
+    [](const auto& tpi) { return std::string(tpi.param.name); });
+
+TEST_F(MiniLevelTest, AShortToolListIsANamedMissingReference) {
+    prefs_.SetFloat("FS2", 1);
+    std::vector<Ref<Button>> buttons(2);
+    try {
+        frame::UnlockGallery(buttons);
+        ADD_FAILURE() << "a list of two has no button 3";
+    } catch (const MissingReference& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("mygalleryButtons[3]"));
+    }
+}
+
+TEST(Reached, ACountThatJumpsPastItsTargetStillPassesOnce) {
+    bool once = false;
+    EXPECT_FALSE(frame::Reached(249, 250, once));
+    EXPECT_TRUE(frame::Reached(252, 250, once));  // two steps arrived in one frame
+    EXPECT_FALSE(frame::Reached(253, 250, once));
+}
+
 }  // namespace
 }  // namespace sudsy::test
