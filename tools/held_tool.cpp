@@ -1,6 +1,7 @@
 #include "tools/held_tool.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "flow/level_complete.h"
 #include "platform/input/input.h"
@@ -21,6 +22,10 @@ const TypeInfo& HeldTool::Type() {
     return t;
 }
 
+void HeldTool::OnEnable() {
+    takeHold_ = true;
+}
+
 void HeldTool::Start() {
     for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(false);
 }
@@ -29,8 +34,9 @@ void HeldTool::Update() {
     // The open gallery stops time and play; its own buttons take the pointer.
     if (GalleryOpen()) return;
     const Input& input = Input::Current();
-    if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject())
-        SetWorking(true);
+    const bool held = input.GetMouseButton(0);
+    const bool newHold = input.GetMouseButtonDown(0) || (std::exchange(takeHold_, false) && held);
+    if (newHold && !EventSystem::Current().IsPointerOverGameObject()) SetWorking(true);
     if (input.GetMouseButtonUp(0)) SetWorking(false);
 }
 

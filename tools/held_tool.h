@@ -26,6 +26,7 @@ public:
     // Share of the way covered per second of scaled time.
     float speed = 18;
 
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;
@@ -36,6 +37,9 @@ public:
 private:
     void SetWorking(bool on);
     bool working_ = false;
+    // Shown while the pointer is held: the hold counts from the next frame, as a fresh press
+    // would, unless it is over the UI.
+    bool takeHold_ = false;
 };
 
 void RegisterHeldToolTypes(TypeRegistry& registry);

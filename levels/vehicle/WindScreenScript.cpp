@@ -105,9 +105,25 @@ void WindScreenScript::ShutterFunction() {
 }
 
 void WindScreenScript::FoamSprayerPick() {
-    const bool second = frame::Unlocked("FS1");
-    Show(FoamSprayer_2, second);
-    Show(FoamSprayer, !second);
+    HandOut(frame::Unlocked("FS1") ? FoamSprayer_2 : FoamSprayer);
+}
+
+void WindScreenScript::HandOut(const Ref<Object>& tool) {
+    const Ref<Object>* sprayers[] = {&FoamSprayer, &FoamSprayer_2};
+    const Ref<Object>* guns[] = {&WaterSprayer, &BlueWaterSprayer, &CyanWaterSprayer};
+    bool foam = false;
+    bool gun = false;
+    for (const Ref<Object>* t : sprayers) foam |= t->get() == tool.get();
+    for (const Ref<Object>* t : guns) gun |= t->get() == tool.get();
+    const bool wiper = tool.get() == Wiper.get();
+    for (const Ref<Object>* t : sprayers) Show(*t, t->get() == tool.get());
+    for (const Ref<Object>* t : guns) Show(*t, t->get() == tool.get());
+    Show(Wiper, wiper);
+    // Two tools in hand would paint against each other under the one pointer.
+    if (!foam && FoamChecking == 0) ShowButton(FoamSprayBtn, true);
+    if (!gun && !S2) ShowButton(WaterGunBtn, true);
+    if (!wiper && !S3) ShowButton(WiperBtn, true);
+    if (!wiper) WiperSoundBool = false;
 }
 
 void WindScreenScript::Update() {
@@ -164,9 +180,9 @@ void WindScreenScript::FoamCleaningVal() {
                            .camera = &*MyCamera},
                           [this] {
                               WaterGunSound->SetVolume(0);
+                              HandOut(Wiper);
                               WiperSoundBool = true;
                               ShowButton(WiperBtn, false);
-                              Show(Wiper, true);
                           });
     }
 }
@@ -187,12 +203,10 @@ void WindScreenScript::FoamCallback() {
 void WindScreenScript::WaterGunPick() {
     FoamSound->SetVolume(0);
     WaterGunSound->SetVolume(1);
-    ShowButton(WaterGunBtn, false);
     const bool cyan = frame::Unlocked("FS3");
     const bool blue = !cyan && frame::Unlocked("FS2");
-    Show(CyanWaterSprayer, cyan);
-    Show(BlueWaterSprayer, blue);
-    Show(WaterSprayer, !cyan && !blue);
+    HandOut(cyan ? CyanWaterSprayer : blue ? BlueWaterSprayer : WaterSprayer);
+    ShowButton(WaterGunBtn, false);
 }
 
 void WindScreenScript::EachSpray(bool play) {
@@ -246,13 +260,15 @@ void WindScreenScript::UIButtonSelector() {
         FoamSprayerPick();
         ShowButton(FoamSprayBtn, false);
         FoamSound->SetVolume(1);
+        WaterGunSound->SetVolume(0);
     } else if (name == "WaterGunBtn") {
         WaterGunPick();
     } else if (name == "WiperBtn") {
         WaterGunSound->SetVolume(0);
+        FoamSound->SetVolume(0);
+        HandOut(Wiper);
         WiperSoundBool = true;
         ShowButton(WiperBtn, false);
-        Show(Wiper, true);
     }
 }
 
@@ -265,18 +281,16 @@ void WindScreenScript::ToolsActivation() {
         FoamSound->SetVolume(1);
         WaterGunSound->SetVolume(0);
         UISOund->Play();
+        HandOut(name == "FoamSprayBtn1" ? FoamSprayer : FoamSprayer_2);
         ShowButton(FoamSprayBtn, false);
-        const bool first = name == "FoamSprayBtn1";
-        Show(FoamSprayer, first);
-        Show(FoamSprayer_2, !first);
     } else if (gun && FoamChecking == 1) {
         WaterGunSound->SetVolume(1);
         FoamSound->SetVolume(0);
         UISOund->Play();
+        HandOut(name == "WaterGunRedBtn"    ? WaterSprayer
+                : name == "WaterGunBlueBtn" ? BlueWaterSprayer
+                                            : CyanWaterSprayer);
         if (name != "WaterGunCyanBtn") ShowButton(WaterGunBtn, false);
-        Show(WaterSprayer, name == "WaterGunRedBtn");
-        Show(BlueWaterSprayer, name == "WaterGunBlueBtn");
-        Show(CyanWaterSprayer, name == "WaterGunCyanBtn");
     }
     frame::CloseGallery();
 }

@@ -86,6 +86,9 @@ public:
 
 private:
     void FoamSprayerPick();
+    // Shows `tool` as the one tool in hand and puts the others away; a tool put away while its
+    // phase still needs it gets its in-level button back, so any order of taps stays playable.
+    void HandOut(const Ref<Object>& tool);
     void FoamCallback();
     void WaterGunPick();
     void PointerHandling();

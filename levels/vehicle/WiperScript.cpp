@@ -25,8 +25,13 @@ const TypeInfo& WiperScript::Type() {
 }
 
 void WiperScript::Start() {
-    // The wiper layer's counter is the first one active once the wiper is out.
-    CCWiper = engine().FindObjectOfType<CoverageCounterComponent>();
+    // The wiper layer's own counter, on the first layer the wiper's brush paints: the first
+    // counter in the scene is the foam layer's while a wiper handed out early is shown.
+    const auto* brush = WiperObj->GetComponent<PaintBrush>();
+    if (brush == nullptr || brush->layers.empty() || !brush->layers[0])
+        throw MissingReference("WiperObj (its brush's first layer)");
+    CCWiper =
+        &frame::Require<CoverageCounterComponent>(brush->layers[0]->object(), "the wiper layer");
     WSS = engine().FindObjectOfType<WindScreenScript>();
     SceneController = false;
 }

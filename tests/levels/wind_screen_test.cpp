@@ -22,7 +22,9 @@
 #include "platform/input/input.h"
 #include "platform/paint/components/paint_components.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
 #include "platform/render/particles.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
 #include "tests/support/level_test.h"
 
@@ -204,24 +206,27 @@ TEST_F(WindScreen, TheLevelCompleteScreenComesTenSecondsAfterTheWiperTest) {
 TEST_F(WindScreen, PressesOnTheUiStartNoSpray) {
     Boot();
     Seconds(kIntroSeconds);
-    auto& spray = *wss->AllFoam[0];
+    auto& foam = *wss->AllFoam[0];
     input().PointerDown(ButtonPoint("WaterGunBtn"));
     Frames(3);
-    EXPECT_FALSE(spray.isPlaying());
+    EXPECT_FALSE(foam.isPlaying());
     EXPECT_EQ(wss->heldFrames(), 0);
     EXPECT_EQ(Plays("FoamSound"), 0);
+    // The tap hands out the gun in place of the sprayer.
     input().PointerUp(ButtonPoint("WaterGunBtn"));
     Frames(1);
+    EXPECT_FALSE(wss->FoamSprayer->activeSelf());
+    auto& water = *wss->AllWater[0];
     input().PointerDown(GlassPoint());
     Frames(3);
-    EXPECT_TRUE(spray.isPlaying());
+    EXPECT_TRUE(water.isPlaying());
     EXPECT_TRUE(wss->carbelowPs->isPlaying());
     EXPECT_EQ(wss->heldFrames(), 3);
-    EXPECT_EQ(Plays("FoamSound"), 1);
+    EXPECT_EQ(Plays("WaterGunSound"), 1);
     input().PointerUp(GlassPoint());
     Frames(1);
-    EXPECT_FALSE(spray.isPlaying());
-    EXPECT_FALSE(wss->FoamSound->isPlaying());
+    EXPECT_FALSE(water.isPlaying());
+    EXPECT_FALSE(wss->WaterGunSound->isPlaying());
     EXPECT_FALSE(wss->WiperSqueaks->enabled());
 }
 
@@ -367,6 +372,92 @@ TEST(WindScreenPlaythrough, TheBotHandsOffOnceAboutTenSecondsAfterTheWiperTest) 
     ASSERT_GE(wiped, 0) << "no wiper test in the trace";
     EXPECT_NEAR(run.handoffSceneTime - wiped, 10, 0.1);
     EXPECT_TRUE(run.Logged("FS1 value 0"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tool buttons tapped out of order, as players do
+
+struct TapOrder {
+    const char* name;
+    std::vector<std::string> taps;  // in the foam phase, before any foam
+};
+
+class WindScreenTaps : public WindScreen, public ::testing::WithParamInterface<TapOrder> {};
+
+// Whatever is tapped first, the player who takes the foam sprayer back and then just scrubs
+// finishes the level, and the wiper phase ends on the wiper layer's own counter: clean glass.
+TEST_P(WindScreenTaps, AnyOrderOfToolTapsStaysFinishableByPlayingOn) {
+    Boot();
+    Seconds(kIntroSeconds);
+    for (const std::string& tap : GetParam().taps) {
+        Tap(tap);
+        ScrubScreen(0.5);  // the wrong tool changes nothing that ends a phase
+        ASSERT_EQ(wss->foamChecking(), 0);
+    }
+    if (wss->FoamSprayBtn->object().activeSelf()) Tap("FoamSprayBtn");
+    EXPECT_TRUE(wss->FoamSprayer->activeSelf());
+    EXPECT_FALSE(wss->WaterSprayer->activeSelf());
+    EXPECT_FALSE(wss->Wiper->activeSelf());
+    for (int k = 0; k < 20 && Of("handoff").empty(); ++k) ScrubScreen(2);
+    Seconds(11);
+    EXPECT_EQ(Of("handoff").size(), 1u);
+    auto* wiper = engine().FindObjectOfType<WiperScript>();
+    ASSERT_NE(wiper, nullptr);
+    EXPECT_EQ(wiper->CCWiper->object().name, "WindBubbleScreen");
+    EXPECT_LT(wiper->CCWiper->alphaRatio(), 0.0033f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WindScreenTaps,
+                         ::testing::Values(TapOrder{"none", {}},
+                                           TapOrder{"gunFirst", {"WaterGunBtn"}},
+                                           TapOrder{"wiperFirst", {"WiperBtn"}},
+                                           TapOrder{"gunThenWiper", {"WaterGunBtn", "WiperBtn"}}),
+                         [](const ::testing::TestParamInfo<TapOrder>& p) {
+                             return std::string(p.param.name);
+                         });
+
+// A wiper handed out before any foam reads its own layer's counter, not the foam layer's (the
+// first counter in the scene then): wiping the bare glass does not end the level.
+TEST_F(WindScreen, AnEarlyWiperReadsItsOwnLayerAndDoesNotEndTheLevel) {
+    Boot();
+    Seconds(kIntroSeconds);
+    Tap("WiperBtn");
+    auto* wiper = wss->Wiper->GetComponent<WiperScript>();
+    ASSERT_NE(wiper, nullptr);
+    ASSERT_TRUE(wiper->CCWiper);
+    EXPECT_EQ(wiper->CCWiper->object().name, "WindBubbleScreen");
+    ScrubScreen(2);
+    Seconds(1);
+    EXPECT_FALSE(wiper->sceneController());
+    EXPECT_TRUE(Of("handoff").empty());
+}
+
+// A tool paints only while held: after the release the foam stops growing.
+TEST_F(WindScreen, TheSprayerStopsPaintingWhenThePointerIsReleased) {
+    Boot();
+    Seconds(kIntroSeconds);
+    input().PointerDown(GlassPoint());
+    Seconds(0.5);
+    input().PointerUp(GlassPoint());
+    Frames(2);
+    const float released = wss->FoamCC->alphaRatio();
+    EXPECT_GT(released, 0);
+    Seconds(1);
+    EXPECT_EQ(wss->FoamCC->alphaRatio(), released);
+}
+
+// In the foam phase the guns sit under dark overlays; a tap on one still reaches its button,
+// which closes the gallery and changes nothing else.
+TEST_F(WindScreen, AGunTappedInTheGalleryDuringTheFoamPhaseClosesItAndChangesNothing) {
+    Boot();
+    Seconds(kIntroSeconds);
+    OpenGallery();
+    Tap("WaterGunRedBtn");
+    EXPECT_FALSE(LevelCompleteScript::i->isgalleryActive);
+    EXPECT_EQ(engine().time.timeScale, 1);
+    EXPECT_TRUE(wss->FoamSprayer->activeSelf());
+    EXPECT_FALSE(wss->WaterSprayer->activeSelf());
+    EXPECT_EQ(Plays("UISOund"), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "flow/level_complete.h"
@@ -58,6 +59,40 @@ Vec2 LevelSceneTest::ButtonPoint(const std::string& name) {
     auto p = UiElementCenter(engine(), name);
     EXPECT_TRUE(p.has_value()) << name;
     return p.value_or(Vec2{0});
+}
+
+void LevelSceneTest::Tap(const std::string& name) {
+    const Vec2 at = ButtonPoint(name);
+    input().PointerDown(at);
+    Frames(1);
+    input().PointerUp(at);
+    Frames(1);
+}
+
+void LevelSceneTest::ScrubScreen(double seconds, int rows) {
+    const Vec2 size = input().screenSize();
+    // Clear of the top bar (the skip and gallery buttons reach down to about 0.74 of the
+    // height) and of the bottom buttons.
+    const float top = size.y * 0.73f;
+    const float bottom = size.y * 0.18f;
+    const int frames = std::max(rows, static_cast<int>(std::ceil(seconds / dt_)));
+    auto at = [&](int k) {
+        const float t = static_cast<float>(k) / static_cast<float>(frames);
+        const float row = t * static_cast<float>(rows);
+        const int r = std::min(rows - 1, static_cast<int>(row));
+        float across = row - static_cast<float>(r);
+        if (r % 2 == 1) across = 1 - across;
+        const float y = top + (bottom - top) * static_cast<float>(r) / std::max(1, rows - 1);
+        return Vec2{size.x * (0.05f + 0.9f * across), y};
+    };
+    input().PointerDown(at(0));
+    Frames(1);
+    for (int k = 1; k <= frames; ++k) {
+        input().PointerMove(at(k));
+        Frames(1);
+    }
+    input().PointerUp(at(frames));
+    Frames(1);
 }
 
 void LevelSceneTest::OpenGallery() {

@@ -62,6 +62,11 @@ protected:
     // Opens the level-complete screen's tool gallery as its button does, and waits until it holds
     // time still.
     void OpenGallery();
+    // Taps a UI element by name as a finger would: down, a frame, up, a frame.
+    void Tap(const std::string& name);
+    // What a player who just scrubs does: holds the pointer and zigzags over the screen between
+    // the top and bottom bars for `seconds`, in `rows` rows, then lets go.
+    void ScrubScreen(double seconds, int rows = 12);
 
     const std::vector<nlohmann::json>& events() const { return recorder_.events(); }
     std::vector<nlohmann::json> Of(const std::string& event) const { return recorder_.Of(event); }
