@@ -191,7 +191,9 @@ private:
     void DestroyNow(Object& o);
     void DestroyNow(Component& c);
     void FlushDestroyed();
+    bool Loadable(const std::string& name) const;
     bool PerformLoad(const std::string& name);
+    void DropCallsOfDestroyed();
     void Resume(SequenceRecord& r);
     void ReportMissing(Component& c, const char* handler, const std::string& field);
     void ReportError(Component& c, const char* handler, const std::string& what);
