@@ -51,7 +51,7 @@ int RunWindow(const Options& options) {
     }
 
     gfx::DrawList list;
-    engine.AddPhaseHandler(Phase::Draw, 0, [&] {
+    engine.AddPhaseHandler(Phase::Draw, phase_order::kDrawFrame, [&] {
         BuildDrawList(engine, backend->size(), list);
         backend->Draw(list);
     });

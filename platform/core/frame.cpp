@@ -16,10 +16,10 @@ void Engine::Frame(float frameSeconds) {
     RunPhase(Phase::Tweens);         // 7
     RunPhase(Phase::Animation);      // 8
     LateUpdate();                    // 9
-    RunPhase(Phase::Constraints);    //
-    RunPhase(Phase::Paint);          // 10
-    RunPhase(Phase::Draw);           // 11
-    EndOfFrame();                    // 12
+    RunPhase(Phase::Constraints);    // 10
+    RunPhase(Phase::Paint);          // 11
+    RunPhase(Phase::Draw);           // 12
+    EndOfFrame();                    // 13
 }
 
 void Engine::AdvanceTime(float frameSeconds) {

@@ -35,7 +35,7 @@ protected:
         haptics::Haptics::SetCurrent(&haptics_);
         AdsHandler::timeStore = 0;
         // As the app does: the packages deliver after the frame handlers.
-        engine.AddPhaseHandler(Phase::Tweens, -100, [this] {
+        engine.AddPhaseHandler(Phase::Tweens, phase_order::kOutsideCallbacks, [this] {
             ads_.Update(engine.time.unscaledDeltaTime);
             haptics_.Update(engine.time.unscaledDeltaTime);
         });
