@@ -1,8 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/current.h"
 #include "platform/core/engine_schedule.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -10,14 +10,26 @@
 namespace sudsy {
 
 namespace {
-Engine* g_current = nullptr;
+// Live engines, oldest first: the newest is current, and one going out of turn leaves the rest.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
+
+void StampTraceWith(Engine* e) {
+    if (e == nullptr) {
+        trace::SetClock(nullptr);
+        return;
+    }
+    trace::SetClock([e] {
+        return trace::Stamp{e->time.frameCount, e->time.unscaledTime, e->time.sceneTime};
+    });
+}
 }  // namespace
 
-Engine::Engine() : previous_(g_current) {
-    g_current = this;
-    trace::SetClock([this] {
-        return trace::Stamp{time.frameCount, time.unscaledTime, time.sceneTime};
-    });
+Engine::Engine() {
+    LiveEngines().push_back(this);
+    StampTraceWith(this);
 }
 
 Engine::~Engine() {
@@ -30,26 +42,19 @@ Engine::~Engine() {
     staged_.clear();
     // Services go last, newest first, as they may refer to older ones.
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
-    if (g_current == this) {
-        g_current = previous_;
-        if (g_current != nullptr) {
-            Engine* e = g_current;
-            trace::SetClock([e] {
-                return trace::Stamp{e->time.frameCount, e->time.unscaledTime, e->time.sceneTime};
-            });
-        } else {
-            trace::SetClock(nullptr);
-        }
-    }
+    auto& live = LiveEngines();
+    const bool wasCurrent = !live.empty() && live.back() == this;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (wasCurrent) StampTraceWith(live.empty() ? nullptr : live.back());
 }
 
 Engine& Engine::Current() {
-    assert(g_current != nullptr && "no engine");
-    return *g_current;
+    if (!HasCurrent()) throw MissingService("engine", "make an Engine; it is current while alive");
+    return *LiveEngines().back();
 }
 
 bool Engine::HasCurrent() {
-    return g_current != nullptr;
+    return !LiveEngines().empty();
 }
 
 void Engine::ReportMissing(Component& c, const char* handler, const std::string& field) {

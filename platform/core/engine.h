@@ -210,7 +210,6 @@ private:
     std::vector<PhaseHandler> unloadHandlers_;
     int nextHandlerId_ = 1;
     std::set<std::string> reported_;
-    Engine* previous_ = nullptr;
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::type_index> serviceOrder_;
     float fixedAccumulator_ = 0;

@@ -38,7 +38,7 @@ public:
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    // The instance the game reads. ScopedInput swaps in a fresh one.
+    // The instance the game reads, installed by a ScopedInput. Throws MissingService if none is.
     static Input& Current();
 
     // From now on each of `engine`'s frames begins by taking this input's events in (BeginFrame,
