@@ -20,6 +20,7 @@ struct Engine::InvokeRecord {
 };
 
 struct Engine::SequenceRecord {
+    Engine* engine;
     SequenceId id;
     std::weak_ptr<RefTarget> owner;
     Component* component;
@@ -30,5 +31,14 @@ struct Engine::SequenceRecord {
     double elapsed = 0;
     long startFrame = 0;
     bool done = false;
+
+    // Suspended at `h` until the wait is over, counted from this frame of its own engine.
+    void WaitFrom(std::coroutine_handle<> h, Wait kind) {
+        resumeAt = h;
+        wait = kind;
+        elapsed = 0;
+        startFrame = engine->time.frameCount;
+    }
 };
+
 }  // namespace sudsy

@@ -11,6 +11,12 @@ namespace {
 // The sequence being resumed, so that its awaitables can tell the scheduler what they wait for.
 thread_local void* g_resuming = nullptr;
 constexpr double kWaitEpsilon = 1e-6;
+
+bool WaitsOutsideTheScheduler() {
+    if (g_resuming != nullptr) return false;
+    Log("A sequence waited outside the engine's scheduler; it will not resume");
+    return true;
+}
 }  // namespace
 
 void Engine::RunDueCalls() {
@@ -88,32 +94,22 @@ void Engine::Resume(SequenceRecord& r) {
 }
 
 void WaitSeconds::await_suspend(std::coroutine_handle<> h) const {
-    auto* r = static_cast<Engine::SequenceRecord*>(g_resuming);
-    if (r == nullptr) {
-        Log("A sequence waited outside the engine's scheduler; it will not resume");
-        return;
-    }
-    r->resumeAt = h;
-    r->wait = Engine::SequenceRecord::Wait::Seconds;
-    r->seconds = seconds;
-    r->elapsed = 0;
-    r->startFrame = Engine::Current().time.frameCount;
+    if (WaitsOutsideTheScheduler()) return;
+    auto& r = *static_cast<Engine::SequenceRecord*>(g_resuming);
+    r.WaitFrom(h, Engine::SequenceRecord::Wait::Seconds);
+    r.seconds = seconds;
 }
 
 void WaitNextFrame::await_suspend(std::coroutine_handle<> h) const {
-    auto* r = static_cast<Engine::SequenceRecord*>(g_resuming);
-    if (r == nullptr) {
-        Log("A sequence waited outside the engine's scheduler; it will not resume");
-        return;
-    }
-    r->resumeAt = h;
-    r->wait = Engine::SequenceRecord::Wait::Frame;
-    r->startFrame = Engine::Current().time.frameCount;
+    if (WaitsOutsideTheScheduler()) return;
+    static_cast<Engine::SequenceRecord*>(g_resuming)
+        ->WaitFrom(h, Engine::SequenceRecord::Wait::Frame);
 }
 
 SequenceId Engine::StartSequence(Component& owner, Sequence sequence) {
     if (!sequence.valid()) return {};
     auto rec = std::make_unique<SequenceRecord>();
+    rec->engine = this;
     rec->id = SequenceId{nextSequenceId_++};
     rec->owner = owner.weak_from_this();
     rec->component = &owner;

@@ -27,5 +27,32 @@ TEST(CurrentEngine, IsTheNewestAliveAndAnErrorNamingWhatToMakeWhenNoneIs) {
     EXPECT_FALSE(Engine::HasCurrent());
 }
 
+// Counts the frames its sequence resumes in.
+class FrameCounter : public ComponentOf<FrameCounter> {
+    SUDSY_COMPONENT(FrameCounter)
+public:
+    int resumes = 0;
+    Sequence Count() {
+        for (;;) {
+            co_await NextFrame();
+            ++resumes;
+        }
+    }
+};
+const TypeInfo& FrameCounter::Type() {
+    static const TypeInfo t = TypeBuilder<FrameCounter>("FrameCounter").Build();
+    return t;
+}
+
+TEST(CurrentEngine, ASequenceWaitsByTheFramesOfItsOwnEngineNotTheCurrentOne) {
+    Engine own;
+    Engine newer;  // current, and far ahead in frames
+    for (int i = 0; i < 10; ++i) newer.Frame(1.0f / 60);
+    auto& counter = own.CreateObject("counter").AddComponent<FrameCounter>();
+    own.StartSequence(counter, counter.Count());
+    for (int i = 0; i < 3; ++i) own.Frame(1.0f / 60);
+    EXPECT_EQ(counter.resumes, 3);
+}
+
 }  // namespace
 }  // namespace sudsy::test
