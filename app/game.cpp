@@ -151,16 +151,16 @@ bool Game::Boot(std::string& error) {
 
     Engine& e = *engine_;
     Services& s = *services_;
-    e.AddPhaseHandler(Phase::Input, 0, [this, &s] {
+    e.AddPhaseHandler(Phase::Input, phase_order::kScriptFeed, [this, &s] {
         if (s.script) s.script->Update(frameSeconds_);
-        s.input.input().BeginFrame();
     });
+    s.input.input().BeginFramesOf(e);
     // Outside services deliver their callbacks after the frame handlers, in game context.
-    e.AddPhaseHandler(Phase::Tweens, -100, [&e, &s] {
+    e.AddPhaseHandler(Phase::Tweens, phase_order::kOutsideCallbacks, [&e, &s] {
         s.ads->Update(e.time.unscaledDeltaTime);
         s.haptics.Update(e.time.unscaledDeltaTime);
     });
-    e.AddPhaseHandler(Phase::EndOfFrame, 1000, [&s] {
+    e.AddPhaseHandler(Phase::EndOfFrame, phase_order::kPrefsFlush, [&s] {
         if (s.prefs->dirty()) s.prefs->Flush();
     });
 

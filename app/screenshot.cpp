@@ -39,7 +39,7 @@ bool ScreenshotRecorder::Open(const ScreenshotSettings& settings, std::string& e
 void ScreenshotRecorder::Attach(Engine& engine) {
     engine_ = &engine;
     // The window draws every frame itself; then this only writes what it drew.
-    handler_ = engine.AddPhaseHandler(Phase::Draw, 100, [this] { OnDraw(); });
+    handler_ = engine.AddPhaseHandler(Phase::Draw, phase_order::kScreenshot, [this] { OnDraw(); });
 }
 
 void ScreenshotRecorder::ShootNextFrame(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/demo/render_test_scene.h"
 #include "app/game.h"
 #include "app/screenshot.h"
 #include "platform/audio/audio_source.h"
@@ -35,7 +36,7 @@ int RunWindow(const Options& options) {
     }
 
     Game game(options);
-    game.SetEngineSetup([](Engine& e) { RegisterBackendScenes(e); });
+    game.SetEngineSetup([](Engine& e) { RegisterRenderTestScene(e); });
     if (!game.Boot(error)) {
         std::fprintf(stderr, "sudsy: %s\n", error.c_str());
         return 2;
@@ -51,7 +52,7 @@ int RunWindow(const Options& options) {
     }
 
     gfx::DrawList list;
-    engine.AddPhaseHandler(Phase::Draw, 0, [&] {
+    engine.AddPhaseHandler(Phase::Draw, phase_order::kDrawFrame, [&] {
         BuildDrawList(engine, backend->size(), list);
         backend->Draw(list);
     });

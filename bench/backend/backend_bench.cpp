@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
+#include "app/demo/render_test_scene.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/test_scene.h"
 #include "platform/paint/paint.h"
 #include "platform/render/mesh_generators.h"
 

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,11 +51,13 @@ double ResidentPeakMb() {
 class RosterProbe {
 public:
     explicit RosterProbe(Engine& engine) : engine_(engine) {
-        frameStart_ = engine.AddPhaseHandler(
-            Phase::Input, INT_MIN, [this] { frameAllocations_ = ReadHeapCount().allocations; });
-        paintStart_ = engine.AddPhaseHandler(
-            Phase::Paint, INT_MIN, [this] { paintAllocations_ = ReadHeapCount().allocations; });
-        paintEnd_ = engine.AddPhaseHandler(Phase::Paint, INT_MAX, [this] {
+        frameStart_ = engine.AddPhaseHandler(Phase::Input, phase_order::kFirst, [this] {
+            frameAllocations_ = ReadHeapCount().allocations;
+        });
+        paintStart_ = engine.AddPhaseHandler(Phase::Paint, phase_order::kFirst, [this] {
+            paintAllocations_ = ReadHeapCount().allocations;
+        });
+        paintEnd_ = engine.AddPhaseHandler(Phase::Paint, phase_order::kLast, [this] {
             paintAllocations_ = ReadHeapCount().allocations - paintAllocations_;
         });
     }

@@ -90,6 +90,8 @@ float SmartBannerHeight(float canvasHeight);
 class Mediation {
 public:
     Mediation(AdsSettings settings, Prefs& prefs);
+    // Takes itself out as current rather than leave Current() dangling.
+    ~Mediation();
     Mediation(const Mediation&) = delete;
     Mediation& operator=(const Mediation&) = delete;
 
@@ -145,7 +147,8 @@ public:
     Overlay overlay() const;
     const AdsSettings& settings() const { return settings_; }
 
-    // The package the game uses; set up by the app (tests may install their own).
+    // The package the game uses; set up by the app (tests install their own). Throws
+    // MissingService if none is installed.
     static Mediation& Current();
     static void SetCurrent(Mediation* mediation);
 

@@ -4,6 +4,7 @@
 
 #include "platform/ads/ad_trace.h"
 #include "platform/ads/ads.h"
+#include "platform/core/current.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/trace.h"
@@ -55,11 +56,14 @@ const char* ToString(Outcome outcome) {
 Mediation::Mediation(AdsSettings settings, Prefs& prefs)
     : settings_(std::move(settings)), prefs_(prefs) {}
 
+Mediation::~Mediation() {
+    if (g_current == this) g_current = nullptr;
+}
+
 Mediation& Mediation::Current() {
-    if (g_current != nullptr) return *g_current;
-    // NOTE: without an app-installed package, one with the built-in settings serves.
-    static Mediation fallback(AdsSettings::Defaults(), Prefs::Current());
-    return fallback;
+    if (g_current == nullptr)
+        throw MissingService("ads package", "install one with ads::Mediation::SetCurrent");
+    return *g_current;
 }
 
 void Mediation::SetCurrent(Mediation* mediation) {

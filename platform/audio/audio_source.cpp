@@ -58,10 +58,11 @@ void RegisterAudioAssets() {
 AudioService::AudioService(Engine& engine) : engine_(engine) {
     // The frame's time is not known yet when input runs, so each frame moves the voices on by
     // the one before it; a clip played in a frame has played one frame's worth by the next.
-    handlerIds_.push_back(engine.AddPhaseHandler(
-        Phase::Input, -1000, [this] { output_.mixer().Advance(engine_.time.unscaledDeltaTime); }));
-    handlerIds_.push_back(
-        engine.AddPhaseHandler(Phase::EndOfFrame, 900, [this] { output_.mixer().Sync(); }));
+    handlerIds_.push_back(engine.AddPhaseHandler(Phase::Input, phase_order::kAudioAdvance, [this] {
+        output_.mixer().Advance(engine_.time.unscaledDeltaTime);
+    }));
+    handlerIds_.push_back(engine.AddPhaseHandler(Phase::EndOfFrame, phase_order::kAudioSync,
+                                                 [this] { output_.mixer().Sync(); }));
 }
 
 AudioService::~AudioService() {

@@ -171,10 +171,4 @@ public:
 // are drawn.
 void BuildDrawList(Engine& engine, Vec2 screenSize, gfx::DrawList& list);
 
-// The component types of this module.
-void RegisterBackendTypes(TypeRegistry& registry);
-// Scenes built in code: "Render Test", a small scene to see, hear and touch the back end.
-void RegisterBackendScenes(Engine& engine);
-inline constexpr const char* kRenderTestScene = "Render Test";
-
 }  // namespace sudsy

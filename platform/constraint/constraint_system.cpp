@@ -7,7 +7,8 @@
 namespace sudsy {
 
 ConstraintSystem::ConstraintSystem(Engine& engine) : engine_(engine) {
-    handler_ = engine_.AddPhaseHandler(Phase::Constraints, 0, [this] { Apply(); });
+    handler_ = engine_.AddPhaseHandler(Phase::Constraints, phase_order::kPositionConstraints,
+                                       [this] { Apply(); });
 }
 
 ConstraintSystem::~ConstraintSystem() {

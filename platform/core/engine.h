@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/phases.h"
 #include "platform/core/random.h"
 #include "platform/core/reusable.h"
 #include "platform/core/sequence.h"
@@ -18,19 +19,6 @@
 #include "platform/core/type.h"
 
 namespace sudsy {
-
-// The frame's phases, in order. Subsystems hook into them; behaviours are run by the engine.
-enum class Phase {
-    Input,          // 1. events become pointer, touch and key state
-    PhysicsStep,    // 3. inside each fixed step, after the physics-step handlers
-    PointerEvents,  // 4. pointer-on-collider events
-    Tweens,         // 7.
-    Animation,      // 8. animator, particles, blend shapes
-    Constraints,    // 9. after the "after all frame handlers" handlers
-    Paint,          // 10. brushes paint; counters see the result
-    Draw,           // 11.
-    EndOfFrame,     // 12. before destruction and scene loads
-};
 
 // Builds a scene: stage objects with Engine::CreateObject and return true, or fill `error` and
 // return false (nothing staged is kept and the current scene keeps running).
@@ -191,7 +179,9 @@ private:
     void DestroyNow(Object& o);
     void DestroyNow(Component& c);
     void FlushDestroyed();
+    bool Loadable(const std::string& name) const;
     bool PerformLoad(const std::string& name);
+    void DropCallsOfDestroyed();
     void Resume(SequenceRecord& r);
     void ReportMissing(Component& c, const char* handler, const std::string& field);
     void ReportError(Component& c, const char* handler, const std::string& what);
@@ -220,7 +210,6 @@ private:
     std::vector<PhaseHandler> unloadHandlers_;
     int nextHandlerId_ = 1;
     std::set<std::string> reported_;
-    Engine* previous_ = nullptr;
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::type_index> serviceOrder_;
     float fixedAccumulator_ = 0;

@@ -44,9 +44,6 @@ private:
     std::vector<Entry> entries_;
 };
 
-// Order of the deformers inside Phase::Animation: after animators, particles and blend shapes.
-inline constexpr int kDeformOrder = 300;
-
 // Adds MeshDeformation.
 void RegisterDeformTypes(TypeRegistry& registry);
 

@@ -48,7 +48,7 @@ void MeshDeformation::Deform(double time) {
 }
 
 DeformWorld::DeformWorld(Engine& engine) : engine_(engine) {
-    handlerId_ = engine.AddPhaseHandler(Phase::Animation, kDeformOrder, [this] {
+    handlerId_ = engine.AddPhaseHandler(Phase::Animation, phase_order::kDeformation, [this] {
         std::erase_if(entries_, [](const Entry& e) {
             const auto life = e.life.lock();
             return !life || !life->alive();

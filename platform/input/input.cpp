@@ -2,23 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/core/current.h"
 #include "platform/core/log.h"
 
 namespace sudsy {
 
 namespace {
 Input* g_current = nullptr;
-
-Input& DefaultInput() {
-    static Input instance;
-    return instance;
-}
 }  // namespace
 
 Input::Input() = default;
 
 Input& Input::Current() {
-    return g_current != nullptr ? *g_current : DefaultInput();
+    if (g_current == nullptr) throw MissingService("input", "install one with ScopedInput");
+    return *g_current;
 }
 
 ScopedInput::ScopedInput() : previous_(g_current) {

@@ -17,6 +17,8 @@
 
 namespace sudsy {
 
+class Engine;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
 struct Touch {
@@ -32,9 +34,16 @@ enum class Key { Left, Right, Up, Down, A, D, W, S };
 class Input {
 public:
     Input();
+    // The frames of an engine this input follows hold on to it, so it stays where it is.
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
-    // The instance the game reads. ScopedInput swaps in a fresh one.
+    // The instance the game reads, installed by a ScopedInput. Throws MissingService if none is.
     static Input& Current();
+
+    // From now on each of `engine`'s frames begins by taking this input's events in (BeginFrame,
+    // in the input phase), for as long as both live. Once per engine is enough; again is no-op.
+    void BeginFramesOf(Engine& engine);
 
     // --- events (between frames), positions in screen pixels
     // Mouse buttons 0 (primary) to 2. A press or release also places the pointer there, which
@@ -138,6 +147,8 @@ private:
     mutable std::set<std::string, std::less<>> reportedAxes_;
     mutable bool reportedTouchIndex_ = false;
     mutable bool reportedButton_ = false;
+    // Alive exactly as long as this input: the engines whose frames it follows watch it.
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 
     friend class ScopedInput;
 };

@@ -16,10 +16,10 @@ World::World(Engine& engine) : engine_(engine), pointer_(engine) {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity));
-    stepHandler_ = engine_.AddPhaseHandler(Phase::PhysicsStep, 0,
+    stepHandler_ = engine_.AddPhaseHandler(Phase::PhysicsStep, phase_order::kPhysicsSimulation,
                                            [this] { Step(engine_.time.fixedDeltaTime); });
-    pointerHandler_ =
-        engine_.AddPhaseHandler(Phase::PointerEvents, 0, [this] { pointer_.Update(); });
+    pointerHandler_ = engine_.AddPhaseHandler(Phase::PointerEvents, phase_order::kColliderPointer,
+                                              [this] { pointer_.Update(); });
 }
 
 World::~World() {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/current.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/prefs/file_system.h"
@@ -110,8 +111,9 @@ bool Prefs::Flush() {
 }
 
 Prefs& Prefs::Current() {
-    static Prefs memory;
-    return g_current != nullptr ? *g_current : memory;
+    if (g_current == nullptr)
+        throw MissingService("preferences store", "install one with Prefs::SetCurrent");
+    return *g_current;
 }
 
 void Prefs::SetCurrent(Prefs* prefs) {

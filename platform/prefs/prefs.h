@@ -69,8 +69,8 @@ public:
     // The problem of the last failed Flush, or of the open when the file was damaged; "" if none.
     const std::string& last_error() const { return lastError_; }
 
-    // The store the game uses; set up by the app (tests may install their own). With none
-    // installed it is a process-wide store in memory.
+    // The store the game uses; set up by the app (tests install their own). Throws
+    // MissingService if none is installed.
     static Prefs& Current();
     static void SetCurrent(Prefs* prefs);
 

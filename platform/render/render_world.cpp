@@ -34,12 +34,12 @@ void RenderWorld::Registry<T>::ForEach(F&& f) {
 }
 
 RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
-    handlerIds_.push_back(
-        engine.AddPhaseHandler(Phase::Animation, kAnimatorOrder, [this] { AdvanceAnimators(); }));
-    handlerIds_.push_back(
-        engine.AddPhaseHandler(Phase::Animation, kParticleOrder, [this] { SimulateParticles(); }));
-    handlerIds_.push_back(
-        engine.AddPhaseHandler(Phase::Animation, kBlendShapeOrder, [this] { BlendShapes(); }));
+    handlerIds_.push_back(engine.AddPhaseHandler(Phase::Animation, phase_order::kAnimator,
+                                                 [this] { AdvanceAnimators(); }));
+    handlerIds_.push_back(engine.AddPhaseHandler(Phase::Animation, phase_order::kParticles,
+                                                 [this] { SimulateParticles(); }));
+    handlerIds_.push_back(engine.AddPhaseHandler(Phase::Animation, phase_order::kBlendShapes,
+                                                 [this] { BlendShapes(); }));
 }
 
 RenderWorld::~RenderWorld() {

@@ -29,11 +29,6 @@ struct ParticleRayHit {
 using ParticleRaycaster =
     std::function<bool(Vec3 from, Vec3 to, int layerMask, ParticleRayHit& hit)>;
 
-// Order of the module's handlers inside Phase::Animation (deformers run after, at 300).
-inline constexpr int kAnimatorOrder = 0;
-inline constexpr int kParticleOrder = 100;
-inline constexpr int kBlendShapeOrder = 200;
-
 class RenderWorld {
 public:
     explicit RenderWorld(Engine& engine);

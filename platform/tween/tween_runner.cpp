@@ -9,7 +9,8 @@ using tween_detail::TweenCore;
 using Core = std::shared_ptr<TweenCore>;
 
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
-    phaseHandler_ = engine_.AddPhaseHandler(Phase::Tweens, 0, [this] { Update(); });
+    phaseHandler_ =
+        engine_.AddPhaseHandler(Phase::Tweens, phase_order::kTweenRunner, [this] { Update(); });
     engine_.AddSceneUnloadHandler([this] { DropSceneTweens(); });
 }
 

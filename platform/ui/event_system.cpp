@@ -10,9 +10,6 @@ using ui_detail::UiNode;
 
 namespace {
 
-// Runs before the pointer-on-collider events of the same phase.
-constexpr int kPointerPhaseOrder = -10;
-
 bool TakesThePointer(const Object& o) {
     return o.FindComponent<Graphic>([](const Graphic& g) { return ui_detail::TakesPointer(g); }) !=
            nullptr;
@@ -57,8 +54,8 @@ void TraceUi(const char* action, const Object& o) {
 }  // namespace
 
 EventSystem::EventSystem(Engine& engine) : engine_(engine) {
-    phaseHandler_ =
-        engine_.AddPhaseHandler(Phase::PointerEvents, kPointerPhaseOrder, [this] { Process(); });
+    phaseHandler_ = engine_.AddPhaseHandler(Phase::PointerEvents, phase_order::kUiPointer,
+                                            [this] { Process(); });
 }
 
 EventSystem::~EventSystem() {

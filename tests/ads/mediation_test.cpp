@@ -1,3 +1,4 @@
+#include "platform/core/current.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace sudsy::ads {
@@ -247,6 +248,18 @@ TEST(SmartBanner, HeightFollowsTheCanvasHeight) {
     EXPECT_EQ(SmartBannerHeight(1920), 150);
     EXPECT_EQ(SmartBannerHeight(1080), 96);
     EXPECT_EQ(SmartBannerHeight(2400), 270);
+}
+
+TEST(CurrentAds, IsTheInstalledPackageAndAClearErrorWithoutOneOrOnceItIsGone) {
+    // A package with built-in settings standing in would show ads the app never configured.
+    EXPECT_THROW(Mediation::Current(), MissingService);
+    Prefs prefs;
+    {
+        Mediation installed(AdsSettings::Defaults(), prefs);
+        Mediation::SetCurrent(&installed);
+        EXPECT_EQ(&Mediation::Current(), &installed);
+    }
+    EXPECT_THROW(Mediation::Current(), MissingService);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/haptics/haptics.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 
 namespace sudsy::test {
@@ -34,8 +35,9 @@ protected:
         ads::Mediation::SetCurrent(&ads_);
         haptics::Haptics::SetCurrent(&haptics_);
         AdsHandler::timeStore = 0;
+        input_.input().BeginFramesOf(engine);
         // As the app does: the packages deliver after the frame handlers.
-        engine.AddPhaseHandler(Phase::Tweens, -100, [this] {
+        engine.AddPhaseHandler(Phase::Tweens, phase_order::kOutsideCallbacks, [this] {
             ads_.Update(engine.time.unscaledDeltaTime);
             haptics_.Update(engine.time.unscaledDeltaTime);
         });
@@ -80,6 +82,7 @@ protected:
     haptics::Haptics haptics_;
     trace::Recorder trace_;
     LogCapture log_;
+    ScopedInput input_;
     Engine engine;
 };
 

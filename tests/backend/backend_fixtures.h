@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "app/demo/render_test_scene.h"
 #include "platform/backend/backend.h"
-#include "platform/backend/test_scene.h"
 #include "platform/render/mesh_generators.h"
 
 namespace sudsy::backend_test {

@@ -19,6 +19,7 @@ protected:
         if (!backend) return;
         scene = &engine.CreateObject("Render Test").AddComponent<RenderTestScene>();
         input.input().SetScreenSize(backend->size());
+        input.input().BeginFramesOf(engine);
         engine.Frame(1.0f / 60);
     }
 
@@ -111,12 +112,10 @@ TEST_F(SceneRender, DraggingThePointerOverThePlateCleansItAndFillsTheBar) {
     for (int i = 0; i < 120; ++i) {
         const float t = 0.5f + 0.5f * std::sin(i * 0.2f);
         in.PointerMove(left + (right - left) * t + Vec2(0, (i % 40 - 20) * 6.0f));
-        in.BeginFrame();
         engine.Frame(1.0f / 30);
     }
     EXPECT_GT(scene->progress(), 0.2f);
     in.PointerUp(right);
-    in.BeginFrame();
     engine.Frame(1.0f / 30);
     KeepPicture(DrawScene(), "render-test-scrubbed");
 }

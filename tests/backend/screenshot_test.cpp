@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/demo/render_test_scene.h"
 #include "app/screenshot.h"
-#include "platform/backend/test_scene.h"
 
 namespace sudsy::backend_test {
 namespace {
@@ -44,11 +44,8 @@ protected:
 TEST_F(Screenshots, AHeadlessRunKeepsEveryNthFrameAndTheMomentsItAsksFor) {
     ScopedInput input;
     Engine engine;
-    engine.RegisterScene("Render Test", [](Engine& e, std::string&) {
-        e.CreateObject("Render Test").AddComponent<RenderTestScene>();
-        return true;
-    });
-    ASSERT_TRUE(engine.LoadSceneNow("Render Test"));
+    RegisterRenderTestScene(engine);
+    ASSERT_TRUE(engine.LoadSceneNow(kRenderTestScene));
     ScreenshotRecorder recorder;
     ScreenshotSettings settings;
     settings.dir = dir.string();

@@ -1,6 +1,7 @@
 // Particles against real colliders, through the raycaster the app installs from the physics
 // module (the same few lines as in the app's wiring).
 #include "content_fixture.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_generators.h"
 
@@ -18,7 +19,10 @@ const TypeInfo& DustCounter::Type() {
     return t;
 }
 
-using ParticlePhysics = ContentTest;
+class ParticlePhysics : public ContentTest {
+protected:
+    ScopedInput input;  // the physics world's pointer reads it every frame
+};
 
 TEST_F(ParticlePhysics, ParticlesHitCollidersButNotTriggers) {
     UsePhysicsForParticles(engine);

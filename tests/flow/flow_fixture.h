@@ -76,9 +76,9 @@ protected:
         ads::Mediation::SetCurrent(ads.get());
         engine = std::make_unique<Engine>();
         Engine& e = *engine;
-        e.AddPhaseHandler(Phase::Input, 0, [this] { input.input().BeginFrame(); });
+        input.input().BeginFramesOf(e);
         // As the app does: outside services call back after the frame handlers.
-        e.AddPhaseHandler(Phase::Tweens, -100, [this, &e] {
+        e.AddPhaseHandler(Phase::Tweens, phase_order::kOutsideCallbacks, [this, &e] {
             ads->Update(e.time.unscaledDeltaTime);
             haptics.Update(e.time.unscaledDeltaTime);
         });

@@ -107,7 +107,7 @@ TEST_F(LoopTest, TheTestLevelBotPlaysFromTheLevelBackToItself) {
     FlowScriptWorld world(*engine);
     ScriptPlayer bot(*load.script, world, input.input());
     // The bot plays into the input before each frame reads it.
-    engine->AddPhaseHandler(Phase::Input, -1, [&] { bot.Update(kDt); });
+    engine->AddPhaseHandler(Phase::Input, phase_order::kScriptFeed, [&] { bot.Update(kDt); });
 
     StartTestLevel();
     for (int k = 0; k < 60 * 30 && !bot.done(); ++k) engine->Frame(kDt);

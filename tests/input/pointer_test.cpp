@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/current.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 
@@ -161,7 +162,10 @@ TEST(Keys, ReleaseAllLetsGoOfKeysButtonsAndTouches) {
 }
 
 TEST(CurrentInput, AScopedInputIsCurrentWhileAliveAndStartsClean) {
+    EXPECT_THROW(Input::Current(), MissingService);
+    ScopedInput outerScope;
     Input& outer = Input::Current();
+    EXPECT_EQ(&outer, &outerScope.input());
     outer.PointerDown({1, 1});
     outer.BeginFrame();
     {
@@ -170,8 +174,7 @@ TEST(CurrentInput, AScopedInputIsCurrentWhileAliveAndStartsClean) {
         EXPECT_FALSE(Input::Current().GetMouseButton(0));
     }
     EXPECT_EQ(&Input::Current(), &outer);
-    outer.PointerUp({1, 1});
-    outer.BeginFrame();
+    EXPECT_TRUE(outer.GetMouseButton(0));
 }
 
 }  // namespace

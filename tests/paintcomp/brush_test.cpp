@@ -341,6 +341,7 @@ TEST_F(ParticleBrushTest, PaintsTheHitsOfTheSystemItNames) {
 
 // The same moves and particles give the same texels and readings.
 std::vector<Rgba8> PlayOnce(float& ratio) {
+    ScopedInput input;
     Engine engine;
     engine.random = Random(42);
     UsePhysicsForParticles(engine);

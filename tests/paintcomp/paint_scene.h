@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/paint/components/paint_components.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -77,6 +78,7 @@ protected:
             layer.layer()->surfaceTexelCount());
     }
 
+    ScopedInput input;  // the physics pointer reads it every frame
     Engine engine;
     LogCapture log;
 };

@@ -16,7 +16,7 @@ class PhysicsTest : public ::testing::Test {
 protected:
     PhysicsTest() {
         SetLogToStderr(false);
-        engine.AddPhaseHandler(Phase::Input, 0, [this] { input.input().BeginFrame(); });
+        input.input().BeginFramesOf(engine);
     }
     ~PhysicsTest() override { SetLogToStderr(true); }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "fault_file_system.h"
+#include "platform/core/current.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/prefs/prefs.h"
@@ -180,25 +181,28 @@ TEST(PrefsValues, EverySetIsTracedWithItsTypedValue) {
     EXPECT_EQ(events[3]["key"], "Diamonds");
 }
 
-TEST(PrefsValues, CurrentIsAMemoryStoreUntilOneIsInstalled) {
-    Prefs& fallback = Prefs::Current();
-    EXPECT_EQ(fallback.path(), "");
-    fallback.SetInt("AdsCount", 2);
-    EXPECT_TRUE(fallback.Flush()) << "nothing to write to is not a failure";
-    EXPECT_FALSE(fallback.dirty());
-    EXPECT_EQ(Prefs::Current().GetInt("AdsCount"), 2);
+TEST(PrefsValues, CurrentIsTheInstalledStoreAndAClearErrorWithoutOne) {
+    // Nothing silently stands in: values written there would be lost without a word.
+    EXPECT_THROW(Prefs::Current(), MissingService);
     {
         Prefs installed;
         Prefs::SetCurrent(&installed);
         EXPECT_EQ(&Prefs::Current(), &installed);
-        EXPECT_EQ(Prefs::Current().GetInt("AdsCount"), 0);
+        installed.SetInt("AdsCount", 2);
+        EXPECT_TRUE(installed.Flush()) << "a store in memory has nothing to write to";
+        EXPECT_FALSE(installed.dirty());
     }
     // A store that goes away takes itself out rather than leave Current() dangling.
-    EXPECT_EQ(&Prefs::Current(), &fallback);
+    EXPECT_THROW(Prefs::Current(), MissingService);
     Prefs other;
     Prefs::SetCurrent(&other);
     Prefs::SetCurrent(nullptr);
-    EXPECT_EQ(&Prefs::Current(), &fallback);
+    try {
+        Prefs::Current();
+        FAIL() << "no store is installed";
+    } catch (const MissingService& e) {
+        EXPECT_NE(std::string(e.what()).find("Prefs::SetCurrent"), std::string::npos) << e.what();
+    }
 }
 
 TEST(PrefsValues, AWriteCreatesTheDirectoryAndKeepsThePreviousFileAsTheLastGoodCopy) {

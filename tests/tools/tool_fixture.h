@@ -37,7 +37,7 @@ protected:
         SetLogToStderr(false);
         haptics::Haptics::SetCurrent(&haptics_);
         input.input().SetScreenSize({1000, 2000});
-        engine.AddPhaseHandler(Phase::Input, 0, [this] { input.input().BeginFrame(); });
+        input.input().BeginFramesOf(engine);
         camera.tag = "MainCamera";
         camera.AddComponent<Camera>();
     }

@@ -25,7 +25,7 @@ protected:
         : cameraObject(engine.CreateObject("Main Camera")), tool(engine.CreateObject("tool")) {
         SetLogToStderr(false);
         input.input().SetScreenSize({1000, 2000});
-        engine.AddPhaseHandler(Phase::Input, 0, [this] { input.input().BeginFrame(); });
+        input.input().BeginFramesOf(engine);
         cameraObject.tag = "MainCamera";
         cameraObject.AddComponent<Camera>();
         tool.transform().SetPosition({0, 0, 10});

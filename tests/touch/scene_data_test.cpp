@@ -49,7 +49,7 @@ protected:
         RegisterTouchTypes(r);
         RegisterConstraintTypes(r);
         input.input().SetScreenSize({1000, 2000});
-        engine.AddPhaseHandler(Phase::Input, 0, [this] { input.input().BeginFrame(); });
+        input.input().BeginFramesOf(engine);
         engine.RegisterScene("Play", [](Engine& e, std::string& error) {
             try {
                 BuildScene(e, nlohmann::json::parse(kScene, nullptr, true, true), "play.json", {});

@@ -203,7 +203,7 @@ TEST_F(SceneUi, AScriptClicksButtonsByNameAndTheTraceShowsIt) {
     ASSERT_TRUE(script) << script.error;
     UiWorld world(engine);
     ScriptPlayer player(*script.script, world, in());
-    engine.AddPhaseHandler(Phase::Input, -1, [&] { player.Update(kFrame); });
+    engine.AddPhaseHandler(Phase::Input, phase_order::kScriptFeed, [&] { player.Update(kFrame); });
     trace::Recorder trace;
     for (int i = 0; i < 60 && !player.done(); ++i) Frame();
     ASSERT_EQ(player.status(), ScriptStatus::Finished) << player.message();

@@ -69,7 +69,7 @@ protected:
         }();
         (void)registered;
         in().SetScreenSize({1080, 1920});
-        engine.AddPhaseHandler(Phase::Input, 0, [this] { in().BeginFrame(); });
+        in().BeginFramesOf(engine);
     }
     ~UiTest() override { SetLogToStderr(true); }
 

@@ -40,7 +40,7 @@ StrokeResult PaintFrame::Stroke(const PaintBrush& brush, const Brush& settings, 
 }
 
 PaintSystem::PaintSystem(Engine& engine) : engine_(engine) {
-    engine_.AddPhaseHandler(Phase::Paint, 0, [this] { Run(); });
+    engine_.AddPhaseHandler(Phase::Paint, phase_order::kPaintSystem, [this] { Run(); });
 }
 
 void PaintSystem::Run() {

@@ -1,12 +1,12 @@
-#include "platform/backend/test_scene.h"
+#include "app/demo/render_test_scene.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/demo/render_test_scene_state.h"
 #include "platform/audio/audio_source.h"
-#include "platform/backend/test_scene_state.h"
 #include "platform/render/mesh_generators.h"
 
 namespace sudsy {
@@ -371,11 +371,7 @@ void RenderTestScene::AddDraws(DrawList& list, Vec2 screenSize) {
     test_scene::AddUi(s, list, screenSize, progress());
 }
 
-void RegisterBackendTypes(TypeRegistry& registry) {
-    registry.Add(RenderTestScene::Type());
-}
-
-void RegisterBackendScenes(Engine& engine) {
+void RegisterRenderTestScene(Engine& engine) {
     engine.RegisterScene(kRenderTestScene, [](Engine& e, std::string&) {
         e.CreateObject("Render Test").AddComponent<RenderTestScene>();
         return true;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backend/test_scene.h"
+#include "app/demo/render_test_scene.h"
 #include "platform/core/random.h"
 #include "platform/paint/paint.h"
 

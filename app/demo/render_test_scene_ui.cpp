@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/backend/test_scene_state.h"
+#include "app/demo/render_test_scene_state.h"
 
 namespace sudsy::test_scene {
 

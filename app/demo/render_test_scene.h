@@ -40,4 +40,8 @@ private:
     std::unique_ptr<State> s_;
 };
 
+// "Render Test", built in code: a small scene to see, hear and touch the back end by.
+inline constexpr const char* kRenderTestScene = "Render Test";
+void RegisterRenderTestScene(Engine& engine);
+
 }  // namespace sudsy

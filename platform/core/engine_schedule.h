@@ -1,0 +1,44 @@
+#pragma once
+// What the engine keeps of a delayed call or a running sequence. Private to the engine's own
+// sources: the scheduler fills these in and the engine frees what is left when it goes.
+#include <coroutine>
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace sudsy {
+
+struct Engine::InvokeRecord {
+    std::weak_ptr<RefTarget> target;
+    Component* component;
+    std::string op;
+    float delay;
+    float repeat;
+    double elapsed = 0;
+    bool done = false;
+};
+
+struct Engine::SequenceRecord {
+    Engine* engine;
+    SequenceId id;
+    std::weak_ptr<RefTarget> owner;
+    Component* component;
+    Sequence::Handle top;
+    std::coroutine_handle<> resumeAt;  // the innermost suspended sequence
+    enum class Wait { None, Seconds, Frame } wait = Wait::None;
+    float seconds = 0;
+    double elapsed = 0;
+    long startFrame = 0;
+    bool done = false;
+
+    // Suspended at `h` until the wait is over, counted from this frame of its own engine.
+    void WaitFrom(std::coroutine_handle<> h, Wait kind) {
+        resumeAt = h;
+        wait = kind;
+        elapsed = 0;
+        startFrame = engine->time.frameCount;
+    }
+};
+
+}  // namespace sudsy
