@@ -77,7 +77,7 @@ int RunWindow(const Options& options) {
             played >= 60)
             break;
         const BackendEvents events = backend->PumpEvents(input);
-        if (events.quit) break;
+        if (events.quit || (events.back && !game.Back())) break;
         const Clock::time_point now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
         last = now;
