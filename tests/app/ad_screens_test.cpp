@@ -1,7 +1,7 @@
 // A player's round with the ads, played offscreen by a script: the consent prompt answered, the
-// test level played, the interstitial of the second loading pass closed, and a level skipped by
-// a rewarded video, closed early once and then watched. The pictures of each ad screen are
-// checked for the screen being drawn.
+// test level played and its bonus claimed, the interstitial of the second loading pass closed,
+// and a level skipped; each rewarded video is closed early once, then watched. The pictures of each
+// ad screen are checked for the screen being drawn.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/wait.h>
@@ -29,6 +29,15 @@ constexpr const char* kScript = R"({
         {"wait_time": 0.3},
         {"repeat": 5, "steps": [{"tap": ["50%", "60%"]}, {"wait": 0.1}]},
         {"wait_time": 6},
+        // The claim video closed early, then claimed again and watched.
+        {"click": "ClaimButton"},
+        {"wait": 1},
+        {"click": "AdClose"},
+        {"wait": 1},
+        {"click": "ClaimButton"},
+        {"wait": 7},
+        {"click": "AdClose"},
+        {"wait": 1},
         {"click": "NextButton"},
         {"wait_scene": "Loading"},
         {"click": "NextButton"},
@@ -135,7 +144,7 @@ protected:
     int code = -1;
 };
 
-TEST_F(AdScreens, APlayerAnswersConsentClosesTheInterstitialAndSkipsByAWatchedVideo) {
+TEST_F(AdScreens, APlayerAnswersConsentClaimsClosesTheInterstitialAndSkipsByWatchedVideos) {
     const std::string out = Run();
     if (out.find("try 'sudsy --headless'") != std::string::npos)
         GTEST_SKIP() << "no offscreen drawing here: " << out;
@@ -161,19 +170,22 @@ TEST_F(AdScreens, APlayerAnswersConsentClosesTheInterstitialAndSkipsByAWatchedVi
     EXPECT_EQ(interstitial["personalised"], true);
     EXPECT_FALSE(find("interstitial", "closed").is_null()) << "closed by its button";
 
-    // Skip: the first video closed early skipped nothing; the second, watched, skipped.
+    // Claim, then skip: each first video closed early, each second one watched.
     std::vector<std::string> outcomes;
     for (const auto& e : rewarded) outcomes.push_back(e["outcome"]);
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"shown", "closed", "shown", "ended", "watched"}))
-        << out;
-    ASSERT_FALSE(rewarded.empty());
+    const std::vector<std::string> closedThenWatched = {"shown", "closed", "shown", "ended",
+                                                        "watched"};
+    std::vector<std::string> expected = closedThenWatched;
+    expected.insert(expected.end(), closedThenWatched.begin(), closedThenWatched.end());
+    EXPECT_EQ(outcomes, expected) << out;
+    ASSERT_EQ(rewarded.size(), expected.size());
     const long watchedFrame = rewarded.back()["frame"];
     int loadsAfter = 0;
     for (const auto& e : scenes)
         if (e["frame"].get<long>() >= watchedFrame && e["name"] == "Test Level") ++loadsAfter;
     EXPECT_EQ(loadsAfter, 1) << "the skip loads its level once the video is closed";
     int loadsBetween = 0;
-    const long firstShown = rewarded.front()["frame"];
+    const long firstShown = rewarded[5]["frame"];
     for (const auto& e : scenes)
         if (e["frame"].get<long>() > firstShown && e["frame"].get<long>() < watchedFrame)
             ++loadsBetween;
@@ -181,6 +193,7 @@ TEST_F(AdScreens, APlayerAnswersConsentClosesTheInterstitialAndSkipsByAWatchedVi
 
     sudsy::Prefs saved((dir / "prefs.json").string());
     EXPECT_EQ(saved.GetInt("ads.consent"), 1) << "granted, and saved";
+    EXPECT_EQ(saved.GetInt("Diamonds"), 900) << "the claimed bonus, paid by the next button";
 
     // Each screen's picture shows the screen.
     const auto consent = Shots("ad_consent-");
@@ -199,7 +212,7 @@ TEST_F(AdScreens, APlayerAnswersConsentClosesTheInterstitialAndSkipsByAWatchedVi
         EXPECT_TRUE(Near(pic.At(0.01f, 0.5f), {0x10, 0x14, 0x18})) << Text(pic.At(0.01f, 0.5f));
         EXPECT_FALSE(Near(pic.At(0.5f, 0.5f), {0x10, 0x14, 0x18})) << "the creative is drawn";
     }
-    EXPECT_EQ(Shots("ad_rewarded-").size(), 2u);
+    EXPECT_EQ(Shots("ad_rewarded-").size(), 4u);
 
     // The banner came up under the prompt; in the level it stands alone at the bottom.
     ASSERT_FALSE(Shots("ad_banner-").empty());
