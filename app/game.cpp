@@ -6,6 +6,8 @@
 #include "flow/loading.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
+#include "platform/ads/overlay.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/haptics/haptics.h"
@@ -30,7 +32,8 @@ constexpr const char* kFirstScene = "Loading";
 // What the input script asks of the running game.
 class GameScriptWorld : public ScriptWorld {
 public:
-    explicit GameScriptWorld(Engine& engine) : engine_(engine) {}
+    GameScriptWorld(Engine& engine, const ads::OverlayControls& overlay)
+        : engine_(engine), overlay_(overlay) {}
 
     std::optional<Vec2> ObjectScreenPoint(const std::string& name) override {
         Object* o = engine_.Find(name);
@@ -67,7 +70,9 @@ public:
         return rect;
     }
 
+    // The ads' screens lie above the game's UI.
     std::optional<Vec2> UiElementCenter(const std::string& name) override {
+        if (auto at = overlay_.ElementCenter(name)) return at;
         return sudsy::UiElementCenter(engine_, name);
     }
     std::string CurrentScene() override { return engine_.sceneName(); }
@@ -75,6 +80,7 @@ public:
 
 private:
     Engine& engine_;
+    const ads::OverlayControls& overlay_;
 };
 
 }  // namespace
@@ -84,6 +90,7 @@ struct Game::Services {
     std::unique_ptr<ads::Mediation> ads;
     haptics::Haptics haptics;
     ScopedInput input;
+    std::unique_ptr<ads::OverlayControls> adScreens;
     std::unique_ptr<GameScriptWorld> world;
     std::unique_ptr<ScriptPlayer> script;
 };
@@ -143,22 +150,32 @@ bool Game::Boot(std::string& error) {
     ads::Mediation::SetCurrent(services_->ads.get());
     haptics::Haptics::SetCurrent(&services_->haptics);
     web::SetMode(headless ? web::Mode::Record : web::Mode::Launch);
-    SetPrivacyPolicyAddress(
-        web::LoadLinks((fs::path(data) / web::kLinksFile).string()).links.privacyPolicy);
+    const std::string privacyPolicy =
+        web::LoadLinks((fs::path(data) / web::kLinksFile).string()).links.privacyPolicy;
+    SetPrivacyPolicyAddress(privacyPolicy);
+    services_->adScreens =
+        std::make_unique<ads::OverlayControls>(*services_->ads, services_->input.input());
+    services_->adScreens->SetPrivacyPolicyAddress(privacyPolicy);
 
-    services_->world = std::make_unique<GameScriptWorld>(*engine_);
+    services_->world = std::make_unique<GameScriptWorld>(*engine_, *services_->adScreens);
     if (!options_.script.empty() && !StartScript(options_.script, error)) return false;
 
     Engine& e = *engine_;
     Services& s = *services_;
     e.AddPhaseHandler(Phase::Input, phase_order::kScriptFeed, [this, &s] {
         if (s.script) s.script->Update(frameSeconds_);
+        s.adScreens->BeforeInput();
     });
     s.input.input().BeginFramesOf(e);
+    // An ad on screen takes this frame's pointer before the game sees it.
+    e.AddPhaseHandler(Phase::Input, phase_order::kAdScreensInput,
+                      [&s] { s.adScreens->AfterInput(); });
     // Outside services deliver their callbacks after the frame handlers, in game context.
     e.AddPhaseHandler(Phase::Tweens, phase_order::kOutsideCallbacks, [&e, &s] {
         s.ads->Update(e.time.unscaledDeltaTime);
         s.haptics.Update(e.time.unscaledDeltaTime);
+        // An ad on screen has the sound; the game plays on unheard beneath it.
+        e.Service<AudioService>().mixer().SetMuted(s.ads->overlay().cardUp());
     });
     e.AddPhaseHandler(Phase::EndOfFrame, phase_order::kPrefsFlush, [&s] {
         if (s.prefs->dirty()) s.prefs->Flush();
@@ -209,6 +226,10 @@ void Game::StopScript() {
 
 Input& Game::input() {
     return services_->input.input();
+}
+
+bool Game::Back() {
+    return services_ && services_->adScreens->Back();
 }
 
 bool Game::hasScript() const {

@@ -36,6 +36,8 @@ public:
     // Runs in Boot once the scene files are registered, before the first scene loads (the
     // window adds the scenes built in code here).
     void SetEngineSetup(std::function<void(Engine&)> setup) { engineSetup_ = std::move(setup); }
+    // Esc or a phone's back: true when the game took it (an ad on screen), else it quits.
+    bool Back();
     bool hasScript() const;
     bool scriptDone() const;
     // Non-empty when the script failed.

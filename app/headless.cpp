@@ -24,6 +24,7 @@ int RunHeadless(const Options& options) {
     if (!options.screenshots.empty()) {
         ScreenshotSettings settings;
         settings.dir = options.screenshots;
+        settings.adScreens = true;
         if (!pictures.Open(settings, error)) {
             std::fprintf(stderr, "sudsy: %s\n", error.c_str());
             return 2;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -52,7 +53,24 @@ bool ScreenshotRecorder::Due() const {
     return settings_.everyFrames > 0 && (engine_->time.frameCount - 1) % settings_.everyFrames == 0;
 }
 
+// Asks for a picture of each ad screen in the frame it comes up.
+void ScreenshotRecorder::NoteAdScreens() {
+    const ads::Mediation* ads = ads::Mediation::Installed();
+    const ads::Overlay now = ads != nullptr ? ads->overlay() : ads::Overlay{};
+    const ads::Overlay was = std::exchange(adsShown_, now);
+    if (!settings_.adScreens) return;
+    const long frame = engine_->time.frameCount;
+    if (now.banner && !was.banner) pending_.push_back(ScreenshotName("ad banner", frame));
+    if (now.consentPrompt && !was.consentPrompt)
+        pending_.push_back(ScreenshotName("ad consent", frame));
+    if (now.cardUp() && now.card != was.card) {
+        const bool rewarded = now.card == ads::Overlay::Card::Rewarded;
+        pending_.push_back(ScreenshotName(rewarded ? "ad rewarded" : "ad interstitial", frame));
+    }
+}
+
 void ScreenshotRecorder::OnDraw() {
+    NoteAdScreens();
     if (backend_ == nullptr || !Due()) return;
     if (owned_) {
         BuildDrawList(*engine_, backend_->size(), list_);

@@ -1,10 +1,12 @@
 #pragma once
 // Pictures of frames as PNG files: every so many frames of a run, at moments the run asks for,
-// and on F12 in the window. Headless runs draw offscreen only the frames they keep.
+// the frame each ad screen comes up in, and on F12 in the window. Headless runs draw offscreen
+// only the frames they keep.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ads/ads.h"
 #include "platform/backend/backend.h"
 
 namespace sudsy {
@@ -12,6 +14,9 @@ namespace sudsy {
 struct ScreenshotSettings {
     std::string dir;       // made if missing
     int everyFrames = 60;  // 0: only the frames asked for with ShootNextFrame
+    // Also the frame in which the banner, an ad card or the consent prompt comes up
+    // ("ad_banner-000120", "ad_interstitial-...", "ad_rewarded-...", "ad_consent-...").
+    bool adScreens = false;
     int width = 540;
     int height = 960;
 };
@@ -40,6 +45,7 @@ public:
 private:
     void OnDraw();
     bool Due() const;
+    void NoteAdScreens();
 
     ScreenshotSettings settings_;
     std::unique_ptr<Backend> owned_;
@@ -49,6 +55,7 @@ private:
     std::vector<std::string> pending_;
     std::vector<std::string> written_;
     gfx::DrawList list_;
+    ads::Overlay adsShown_;
 };
 
 // The file name for a picture of this frame of this scene: "wind_screen-000120".

@@ -60,6 +60,7 @@ int RunWindow(const Options& options) {
     ScreenshotSettings pictureSettings;
     pictureSettings.dir = options.screenshots.empty() ? "." : options.screenshots;
     pictureSettings.everyFrames = options.screenshots.empty() ? 0 : 60;
+    pictureSettings.adScreens = !options.screenshots.empty();
     if (!pictures.Open(pictureSettings, error, backend.get())) {
         std::fprintf(stderr, "sudsy: %s\n", error.c_str());
         return 2;
@@ -78,7 +79,7 @@ int RunWindow(const Options& options) {
             played >= 60)
             break;
         const BackendEvents events = backend->PumpEvents(input);
-        if (events.quit) break;
+        if (events.quit || (events.back && !game.Back())) break;
         const Clock::time_point now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -100,6 +101,8 @@ int RunWindow(const Options& options) {
                 Log("screenshot: " + error);
         }
         if (!game.scriptFailure().empty()) break;
+        // Offscreen a script's end is the run's end, as it is headless.
+        if (config.kind == BackendKind::Offscreen && game.scriptDone()) break;
         const double spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < kShortestFrame)
             std::this_thread::sleep_for(std::chrono::duration<double>(kShortestFrame - spent));

@@ -3,6 +3,7 @@
 #include "ads/ads_handler.h"
 #include "flow/flow_platform.h"
 #include "flow/run_state.h"
+#include "platform/ads/ads.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
@@ -99,13 +100,19 @@ void LoadingHandler::SceneLoad() {
 }
 
 const TypeInfo& privacy::Type() {
-    static const TypeInfo t =
-        TypeBuilder<privacy>("privacy").Op("clickPrivacy", &privacy::clickPrivacy).Build();
+    static const TypeInfo t = TypeBuilder<privacy>("privacy")
+                                  .Op("clickPrivacy", &privacy::clickPrivacy)
+                                  .Op("clickAdChoices", &privacy::clickAdChoices)
+                                  .Build();
     return t;
 }
 
 void privacy::clickPrivacy() {
     web::OpenUrl(PolicyAddress());
+}
+
+void privacy::clickAdChoices() {
+    ads::Mediation::Current().AskConsentAgain();
 }
 
 void SetPrivacyPolicyAddress(std::string address) {

@@ -34,11 +34,13 @@ public:
     void SceneLoad();
 };
 
-// The privacy-policy button of the loading scene.
+// The privacy buttons of the loading scene.
 class privacy : public ComponentOf<privacy> {
     SUDSY_COMPONENT(privacy)
 public:
     void clickPrivacy();
+    // The ads' consent prompt again, for the player to change the answer.
+    void clickAdChoices();
 };
 
 // The privacy-policy address `clickPrivacy` opens; the app sets it from the links settings.

@@ -1,7 +1,7 @@
 #pragma once
 // The simulated ads mediation package: banners, interstitials and rewarded videos served from
 // several named networks (a settings file says which is ready), the ad-removal switch, and the
-// player's consent, asked once by the package's own prompt.
+// player's consent, asked by the package's own prompt until the player answers it.
 //
 // Everything runs on the main thread. Results never arrive inside a request: the frame loop
 // calls Update() once per frame, after the per-frame handlers, and callbacks run from there.
@@ -65,7 +65,7 @@ inline constexpr const char* kAdsSettingsFile = "settings/ads.json";
 
 // Saved-preference keys of the package (ints).
 inline constexpr const char* kConsentKey = "ads.consent";             // 0 none, 1 yes, 2 no
-inline constexpr const char* kConsentAskedKey = "ads.consent_asked";  // 1 once prompted
+inline constexpr const char* kConsentAskedKey = "ads.consent_asked";  // 1 once answered
 inline constexpr const char* kAdsRemovedKey = "ads.removed";          // 1 when switched off
 
 // Called once when a rewarded video closes: true when it was watched to the end.
@@ -77,11 +77,20 @@ struct Overlay {
 
     std::optional<BannerPosition> banner;  // a full-width strip at that edge, smart height
     std::string bannerNetwork;
-    Card card = Card::None;  // a full-screen card with a close button
+    Card card = Card::None;  // a full-screen card
     std::string cardNetwork;
-    int countdownSeconds = 0;  // rewarded card: whole seconds left, rounded up
+    // Whole seconds left, rounded up: of an interstitial's countdown, of a rewarded video.
+    int countdownSeconds = 0;
+    float progress = 0;         // share of the card's seconds that has run, 0 to 1
+    bool closable = false;      // its close button is up (an interstitial's countdown is over)
+    bool rewardEarned = false;  // a rewarded video ran to its end and waits to be closed
     bool personalised = false;
     bool consentPrompt = false;  // above everything, with grant and decline buttons
+
+    // An interstitial or rewarded video covers the game.
+    bool cardUp() const { return card != Card::None; }
+    // Nothing under the overlay takes the pointer.
+    bool modal() const { return cardUp() || consentPrompt; }
 };
 
 // Smart banner height in canvas units for a canvas this tall (1080 units wide).
@@ -104,18 +113,21 @@ public:
     bool IsConsentRecorded() const;
     Consent consent() const;
     // The game's code asks to record a consent. It never records an answer the player did not
-    // give: with no answer yet it opens the prompt (if never shown), otherwise it keeps the
+    // give: with no answer yet it opens the prompt (if not up already), otherwise it keeps the
     // player's answer. The value is logged and otherwise ignored.
     void RecordConsent(bool granted);
-    // The prompt's two buttons.
+    // The prompt's two buttons. The answer is saved only here: a run that ends unanswered asks
+    // again at the next start.
     void GrantConsent() { AnswerConsent(true); }
     void DeclineConsent() { AnswerConsent(false); }
     void AnswerConsent(bool granted);
+    // Opens the prompt again so the player can change the answer; the answer stands until then.
+    void AskConsentAgain();
     // Personalised ads need a recorded grant; no answer counts as declined.
     bool personalised() const { return consent() == Consent::Granted; }
 
-    // Starts the package; opens the consent prompt on the first start. Requests made before
-    // are refused.
+    // Starts the package; opens the consent prompt while no answer is saved. Requests made
+    // before are refused.
     void Initialize();
     bool initialized() const { return initialized_; }
 
@@ -138,7 +150,7 @@ public:
     void SetNextOutcome(AdKind kind, Outcome outcome);
 
     // The close button of the card on screen (a rewarded video closed before its end is not
-    // watched).
+    // watched). Ignored while the card shows no close button.
     void CloseAd();
 
     // Once per frame, with the frame's unscaled time.
@@ -150,6 +162,9 @@ public:
     // The package the game uses; set up by the app (tests install their own). Throws
     // MissingService if none is installed.
     static Mediation& Current();
+    // The installed package or null, for what draws ads only where there are any (a scene
+    // rendered on its own has none).
+    static Mediation* Installed();
     static void SetCurrent(Mediation* mediation);
 
 private:
@@ -160,6 +175,7 @@ private:
         double elapsed = 0;
         bool started = false;  // its request's frame has passed; time counts from here
         bool closeAsked = false;
+        bool ended = false;  // on screen, a rewarded video at its end waits for its close
         std::optional<Outcome> scripted;  // headless: what it does
         RewardCallback onClosed;
     };
@@ -176,6 +192,8 @@ private:
     AdsSettings settings_;
     Prefs& prefs_;
     bool headless_ = false;
+    bool Closable(const Showing& s) const;
+
     bool initialized_ = false;
     bool promptShown_ = false;
     bool promptFrameSeen_ = false;

@@ -1,5 +1,5 @@
-// The consent prompt: asked once, on the first start, never holding anything up. Until the
-// player answers, ads go on non-personalised; no answer counts as declined.
+// The consent prompt: asked at every start until the player answers, never holding the game
+// up. Until the player answers, ads go on non-personalised; no answer counts as declined.
 #include "platform/ads/ad_trace.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
@@ -36,7 +36,7 @@ void Mediation::RecordConsent(bool granted) {
         Log(std::string("ads: consent recording (") + asked +
             ") ignored; the player's answer stands");
         EmitAd("consent-record", "", "kept", {{"asked", asked}});
-    } else if (promptShown_ || prefs_.GetInt(kConsentAskedKey) != 0) {
+    } else if (promptShown_) {
         Log(std::string("ads: consent recording (") + asked +
             ") ignored; the player has not answered, which counts as declined");
         EmitAd("consent-record", "", "unanswered", {{"asked", asked}});
@@ -50,9 +50,13 @@ void Mediation::RecordConsent(bool granted) {
 void Mediation::OpenPrompt() {
     promptShown_ = true;
     promptFrameSeen_ = false;
-    // Saved at once, so the prompt is asked only once even if the run ends unanswered.
-    prefs_.SetInt(kConsentAskedKey, 1);
     EmitAd("consent", "", "prompt-shown");
+}
+
+void Mediation::AskConsentAgain() {
+    if (promptShown_) return;
+    Log("ads: the consent prompt opens again for the player to change the answer");
+    OpenPrompt();
 }
 
 void Mediation::AnswerConsent(bool granted) {
@@ -63,7 +67,7 @@ void Mediation::AnswerConsent(bool granted) {
 }
 
 void Mediation::UpdatePrompt() {
-    if (!headless_ || !promptShown_ || IsConsentRecorded()) return;
+    if (!headless_ || !promptShown_) return;
     if (settings_.headlessConsent == HeadlessConsent::Prompt) return;
     // Answered one frame after it came up, as a tap would be.
     if (!promptFrameSeen_) {

@@ -66,6 +66,10 @@ Mediation& Mediation::Current() {
     return *g_current;
 }
 
+Mediation* Mediation::Installed() {
+    return g_current;
+}
+
 void Mediation::SetCurrent(Mediation* mediation) {
     g_current = mediation;
 }
@@ -77,7 +81,7 @@ void Mediation::Initialize() {
     }
     initialized_ = true;
     EmitAd("initialize", "", "ready", {{"networks", settings_.networks.size()}});
-    if (!IsConsentRecorded() && prefs_.GetInt(kConsentAskedKey) == 0) OpenPrompt();
+    if (!IsConsentRecorded() && !promptShown_) OpenPrompt();
 }
 
 void Mediation::SetAdsRemoved(bool removed) {
@@ -186,14 +190,28 @@ void Mediation::Show(AdKind kind, std::string_view wanted, RewardCallback onClos
         Log("ads: " + std::string(wanted) + " has no " + request + " ready; " + network->name +
             " serves it");
     }
-    showing_ = Showing{kind,  network->name, network->videoSeconds, 0, false,
-                       false, scripted,      std::move(onClosed)};
+    showing_ = Showing{};
+    showing_->kind = kind;
+    showing_->network = network->name;
+    showing_->duration = network->videoSeconds;
+    showing_->scripted = scripted;
+    showing_->onClosed = std::move(onClosed);
     extra["seconds"] = std::stod(FloatText(network->videoSeconds));
     EmitAd(request, network->name, "shown", std::move(extra));
 }
 
+// An interstitial shows its close button once its countdown is over; a rewarded video can be
+// closed at any time (before its end it is not watched).
+bool Mediation::Closable(const Showing& s) const {
+    return s.kind == AdKind::Rewarded || s.elapsed >= s.duration;
+}
+
 void Mediation::CloseAd() {
     if (!showing_) return;
+    if (!Closable(*showing_)) {
+        Log("ads: the interstitial cannot be closed while it counts down");
+        return;
+    }
     // Closed in the next Update, so the callback never runs inside a button handler.
     showing_->closeAsked = true;
 }
@@ -212,14 +230,19 @@ void Mediation::UpdateShowing(float unscaledDt) {
         return;
     }
     if (s.closeAsked || s.scripted == Outcome::Closed) {
-        // Had it reached its end it would have closed itself already: this is before the end.
-        Finish(false);
+        Finish(s.ended);
         return;
     }
+    if (s.ended) return;
     s.elapsed += unscaledDt;
-    if (s.elapsed >= s.duration && (s.kind == AdKind::Rewarded || s.scripted == Outcome::Watched)) {
-        // A rewarded video closes itself at its end; headless, so does an interstitial.
+    if (s.elapsed < s.duration) return;
+    if (s.scripted) {
+        // Headless, an ad closes itself at its end, as it was watched.
         Finish(true);
+    } else if (s.kind == AdKind::Rewarded) {
+        // On screen the player closes it, and the reward comes with that close.
+        s.ended = true;
+        EmitAd("rewarded", s.network, "ended");
     }
 }
 
@@ -247,15 +270,18 @@ Overlay Mediation::overlay() const {
     o.banner = banner_;
     o.bannerNetwork = bannerNetwork_;
     o.personalised = personalised();
-    o.consentPrompt = promptShown_ && !IsConsentRecorded();
+    o.consentPrompt = promptShown_;
     if (showing_) {
-        o.card = showing_->kind == AdKind::Interstitial ? Overlay::Card::Interstitial
-                                                        : Overlay::Card::Rewarded;
-        o.cardNetwork = showing_->network;
-        if (showing_->kind == AdKind::Rewarded) {
-            const double left = std::max(0.0, showing_->duration - showing_->elapsed);
-            o.countdownSeconds = static_cast<int>(std::ceil(left));
-        }
+        const Showing& s = *showing_;
+        o.card =
+            s.kind == AdKind::Interstitial ? Overlay::Card::Interstitial : Overlay::Card::Rewarded;
+        o.cardNetwork = s.network;
+        const double left = std::max(0.0, s.duration - s.elapsed);
+        o.countdownSeconds = static_cast<int>(std::ceil(left));
+        o.progress =
+            s.duration > 0 ? static_cast<float>(std::min(1.0, s.elapsed / s.duration)) : 1.0f;
+        o.closable = Closable(s);
+        o.rewardEarned = s.ended;
     }
     return o;
 }

@@ -89,7 +89,8 @@ struct BackendConfig {
 
 // What the window system asked for since the last pump.
 struct BackendEvents {
-    bool quit = false;        // the window was closed or Esc pressed
+    bool quit = false;        // the window was closed
+    bool back = false;        // Esc or a phone's back key: the game decides (it quits when idle)
     bool screenshot = false;  // F12
     bool resized = false;
 };

@@ -197,6 +197,7 @@ void BuildDrawList(Engine& engine, Vec2 screenSize, gfx::DrawList& list) {
                 source->AddDraws(list, screenSize);
         }
     }
+    scene_collect::CollectAdOverlay(screenSize, list);
 }
 
 }  // namespace sudsy

@@ -9,4 +9,7 @@ namespace sudsy::scene_collect {
 // offscreen screenshot) scales it to fit.
 void CollectCanvases(Engine& engine, Vec2 screenSize, gfx::DrawList& list);
 
+// The ads package's banner, cards and consent prompt, in front of everything.
+void CollectAdOverlay(Vec2 screenSize, gfx::DrawList& list);
+
 }  // namespace sudsy::scene_collect

@@ -211,7 +211,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, BackendEvents& ou
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.keysym.sym == SDLK_ESCAPE) out.quit = true;
+            if (down && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                out.back = true;
             if (down && e.key.keysym.sym == SDLK_F12 && e.key.repeat == 0) out.screenshot = true;
             Key key;
             if (e.key.repeat == 0 && MapKey(e.key.keysym.sym, key)) {

@@ -24,10 +24,12 @@ enum class Phase {
 namespace phase_order {
 
 // Input. The mixer moves on by the last frame's time before anything can play a new clip; a
-// script or bot feeds its events before the input takes them in.
+// script or bot feeds its events before the input takes them in, and the ad screens take the
+// pointer from the game right after.
 inline constexpr int kAudioAdvance = -1000;
 inline constexpr int kScriptFeed = -10;
 inline constexpr int kInputBeginFrame = 0;
+inline constexpr int kAdScreensInput = 1;
 
 // Physics step.
 inline constexpr int kPhysicsSimulation = 0;

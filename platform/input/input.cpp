@@ -139,9 +139,51 @@ void Input::SetScreenSize(Vec2 pixels) {
 // --- the frame
 
 void Input::BeginFrame() {
-    ApplyPointerEvents();
-    ApplyTouchEvents();
+    if (captured_) {
+        CaptureEvents();
+    } else {
+        ApplyPointerEvents();
+        ApplyTouchEvents();
+    }
     ApplyKeyEvents();
+}
+
+void Input::SetCaptured(bool on) {
+    if (on && !captured_) letGo_ = true;
+    captured_ = on;
+}
+
+std::vector<Input::PointerEdge> Input::TakeCapturedPointer() {
+    std::vector<PointerEdge> out;
+    out.swap(capturedEdges_);
+    return out;
+}
+
+void Input::CaptureEvents() {
+    std::fill(std::begin(pressed_), std::end(pressed_), false);
+    std::fill(std::begin(released_), std::end(released_), false);
+    delta_ = Vec2(0);
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+    });
+    if (letGo_) {
+        letGo_ = false;
+        for (int b = 0; b < kButtons; ++b) {
+            released_[b] = held_[b];
+            held_[b] = false;
+        }
+        for (Touch& t : touches_) {
+            t.phase = TouchPhase::Cancelled;
+            t.deltaPosition = Vec2(0);
+        }
+    }
+    for (const PointerEvent& e : pointerQueue_) {
+        position_ = e.position;
+        if (e.kind != EventKind::Move && e.button == 0)
+            capturedEdges_.push_back({e.kind == EventKind::Down, e.position});
+    }
+    pointerQueue_.clear();
+    touchQueue_.clear();
 }
 
 void Input::ApplyPointerEvents() {
@@ -160,6 +202,7 @@ void Input::ApplyPointerEvents() {
             pressed_[b] = held_[b] = true;
             position_ = e.position;
         } else {
+            if (!held_[b]) continue;  // the release of a press the game never saw
             if (released_[b]) break;
             released_[b] = true;
             held_[b] = false;

@@ -72,6 +72,21 @@ public:
     // second in the same frame (a release then a new press) waits for the next frame.
     void BeginFrame();
 
+    // --- a modal screen above the game (an ad) takes the pointer
+    struct PointerEdge {
+        bool down = false;  // a press of the primary button, else its release
+        Vec2 position{0};
+    };
+    // While on, BeginFrame hands the primary button's presses and releases to
+    // TakeCapturedPointer instead of the game, which sees no buttons, touches or movement (the
+    // pointer's position still follows). Turning it on lets go of what the game holds: a
+    // release, and its touches cancelled. A press made under it stays hidden from the game
+    // until its release.
+    void SetCaptured(bool on);
+    bool captured() const { return captured_; }
+    // The edges since the last call, oldest first.
+    std::vector<PointerEdge> TakeCapturedPointer();
+
     // --- the frame's state
     // True in the frame the button went down.
     bool GetMouseButtonDown(int button) const;
@@ -117,6 +132,7 @@ private:
     void ApplyPointerEvents();
     void ApplyTouchEvents();
     void ApplyKeyEvents();
+    void CaptureEvents();
     bool KeyAxisHeld(Key a, Key b) const;
 
     // What the events have done so far, as they arrive (ahead of the frame's state).
@@ -144,6 +160,9 @@ private:
 
     Vec2 screenSize_{1080, 1920};
     bool mouseSimulatesTouch_ = true;
+    bool captured_ = false;
+    bool letGo_ = false;  // the first captured frame releases what the game held
+    std::vector<PointerEdge> capturedEdges_;
     mutable std::set<std::string, std::less<>> reportedAxes_;
     mutable bool reportedTouchIndex_ = false;
     mutable bool reportedButton_ = false;

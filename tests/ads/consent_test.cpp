@@ -3,7 +3,7 @@
 namespace sudsy::ads {
 namespace {
 
-TEST_F(AdsTest, FirstStartShowsThePromptOnceAndRecordsNoGrantForThePlayer) {
+TEST_F(AdsTest, FirstStartShowsThePromptOnceAndSavesNothingUntilThePlayerAnswers) {
     Mediation& m = Make();
     ASSERT_FALSE(m.IsConsentRecorded());
     m.RecordConsent(true);  // what the game's layer does when none is recorded
@@ -13,7 +13,7 @@ TEST_F(AdsTest, FirstStartShowsThePromptOnceAndRecordsNoGrantForThePlayer) {
     EXPECT_EQ(m.consent(), Consent::Unanswered);
     EXPECT_FALSE(prefs_.HasKey(kConsentKey));
     EXPECT_TRUE(m.overlay().consentPrompt);
-    EXPECT_EQ(prefs_.GetInt(kConsentAskedKey), 1);
+    EXPECT_FALSE(prefs_.HasKey(kConsentAskedKey)) << "shown is not answered";
     EXPECT_EQ(AdsOf("consent").size(), 1u) << "the prompt opens once, not again on initialise";
     EXPECT_EQ(AdsOf("consent-record").at(0)["outcome"], "prompt");
 }
@@ -58,15 +58,34 @@ TEST_F(AdsTest, ThePlayersAnswerDecidesPersonalisationAndTheGameCannotOverrideIt
     }
 }
 
-TEST_F(AdsTest, LaterStartsDoNotAskAgainAndNoAnswerStaysDeclined) {
+TEST_F(AdsTest, AStartAfterAnUnansweredPromptAsksAgainAndNoAnswerStaysDeclined) {
     Make(ThreeNetworks(), false).Initialize();  // prompted, never answered; the run ends
 
     Mediation& again = Started(ThreeNetworks(), false);
-    EXPECT_FALSE(again.overlay().consentPrompt);
+    EXPECT_TRUE(again.overlay().consentPrompt);
     EXPECT_FALSE(again.IsConsentRecorded());
     EXPECT_FALSE(again.personalised());
-    EXPECT_EQ(AdsOf("consent").size(), 1u);
-    EXPECT_EQ(AdsOf("consent-record").back()["outcome"], "unanswered");
+    EXPECT_EQ(AdsOf("consent").size(), 2u);
+}
+
+TEST_F(AdsTest, ASavedAskedMarkWithoutAnAnswerStillAsks) {
+    prefs_.SetInt(kConsentAskedKey, 1);  // what a run that ended unanswered used to leave
+    Mediation& m = Started(ThreeNetworks(), false);
+    EXPECT_TRUE(m.overlay().consentPrompt);
+}
+
+TEST_F(AdsTest, ThePlayerCanChangeTheAnswerLaterAndItStandsUntilThen) {
+    Mediation& m = Started(ThreeNetworks(), false);
+    m.GrantConsent();
+    m.AskConsentAgain();
+
+    EXPECT_TRUE(m.overlay().consentPrompt);
+    EXPECT_TRUE(m.personalised()) << "reopening is not an answer";
+    m.DeclineConsent();
+    EXPECT_FALSE(m.overlay().consentPrompt);
+    EXPECT_EQ(m.consent(), Consent::Declined);
+    EXPECT_FALSE(Started(ThreeNetworks(), false).overlay().consentPrompt)
+        << "an answer, once given, is not asked for at the next start";
 }
 
 TEST_F(AdsTest, AnAnswerSurvivesARestart) {

@@ -159,14 +159,14 @@ TEST_F(AdsTest, TheScriptsOverrideDecidesOnlyTheNextRequest) {
     EXPECT_EQ(AdsOf("rewarded").back()["outcome"], "none");
 }
 
-TEST_F(AdsTest, OnScreenThePlayerClosesOrWatchesTheRewardedCard) {
+TEST_F(AdsTest, OnScreenThePlayerClosesTheRewardedCardEarlyOrAtItsEnd) {
     const struct {
         const char* name;
-        int framesBeforeClose;  // -1: never closed
+        int framesBeforeClose;
         std::vector<bool> expected;
     } cases[] = {{"closed in the request's frame", 0, {false}},
                  {"closed with a second left", 5, {false}},
-                 {"left to run", -1, {true}}};
+                 {"closed after its end", 20, {true}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Mediation& m = Started(ThreeNetworks(), /*headless=*/false);
@@ -174,16 +174,30 @@ TEST_F(AdsTest, OnScreenThePlayerClosesOrWatchesTheRewardedCard) {
         std::vector<bool> results;
         m.ShowRewarded(Into(results));  // 2 s
         EXPECT_EQ(m.overlay().countdownSeconds, 2);
-        if (c.framesBeforeClose >= 0) {
-            Frames(c.framesBeforeClose);
-            m.CloseAd();
-            EXPECT_TRUE(results.empty()) << "not inside the button's handler";
-        }
-        Frames(1);
-        EXPECT_TRUE(results.empty() || c.framesBeforeClose > 0);
-        Frames(20);
+        EXPECT_TRUE(m.overlay().closable) << "a rewarded video can always be closed";
+        Frames(c.framesBeforeClose);
+        EXPECT_TRUE(results.empty()) << "on screen, even its end waits for the player";
+        EXPECT_EQ(m.overlay().rewardEarned, c.expected == std::vector<bool>{true});
+        m.CloseAd();
+        EXPECT_TRUE(results.empty()) << "not inside the button's handler";
+        Frames(2);
         EXPECT_EQ(results, c.expected);
+        EXPECT_EQ(m.overlay().card, Overlay::Card::None);
     }
+}
+
+TEST_F(AdsTest, OnScreenAnInterstitialCountsDownBeforeItCanBeClosed) {
+    Mediation& m = Started(ThreeNetworks(), /*headless=*/false);
+    m.ShowInterstitial();  // Harbor: 3 s
+    Frames(5);             // 1 s
+    EXPECT_FALSE(m.overlay().closable);
+    EXPECT_EQ(m.overlay().countdownSeconds, 2);
+    m.CloseAd();
+    Frames(1);
+    EXPECT_EQ(m.overlay().card, Overlay::Card::Interstitial) << "no close while it counts down";
+    Frames(7);
+    EXPECT_TRUE(m.overlay().closable);
+    EXPECT_FLOAT_EQ(m.overlay().progress, 1);
 }
 
 TEST_F(AdsTest, AnInterstitialStaysUntilClosedOnScreenAndForItsVideoHeadless) {

@@ -91,13 +91,18 @@ TEST_F(EventPump, TouchesKeepTheirFingersAndMadeUpMouseEventsAreDropped) {
     EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
 }
 
-TEST_F(EventPump, EscapeOrClosingQuitsAndF12AsksForAPicture) {
+TEST_F(EventPump, EscapeAndBackGoBackClosingQuitsAndF12AsksForAPicture) {
     Push(KeyEvent(SDL_KEYDOWN, SDLK_F12));
     BackendEvents e = Pump();
     EXPECT_TRUE(e.screenshot);
     EXPECT_FALSE(e.quit);
-    Push(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
-    EXPECT_TRUE(Pump().quit);
+    EXPECT_FALSE(e.back);
+    for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        Push(KeyEvent(SDL_KEYDOWN, key));
+        e = Pump();
+        EXPECT_TRUE(e.back) << key;
+        EXPECT_FALSE(e.quit) << "the game decides what a back press does";
+    }
     SDL_Event close{};
     close.type = SDL_QUIT;
     Push(close);

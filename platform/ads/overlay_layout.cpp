@@ -1,0 +1,167 @@
+// Where the overlay's shapes go, in canvas units 1080 wide turned into screen pixels.
+#include <algorithm>
+#include <string>
+
+#include "platform/ads/overlay.h"
+
+namespace sudsy::ads {
+
+namespace {
+
+constexpr float kCanvasWidth = 1080;
+
+using Shape = OverlayElement::Shape;
+
+Color Rgb(unsigned hex, float alpha = 1) {
+    return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f,
+            alpha};
+}
+
+// A network's creative gets a colour of its own, the same in every run.
+Color NetworkColor(const std::string& network) {
+    static const unsigned palette[] = {0x2e7d32, 0x6a1b9a, 0xef6c00, 0x00838f, 0xc62828};
+    unsigned hash = 0;
+    for (const char c : network) hash = hash * 31 + static_cast<unsigned char>(c);
+    return Rgb(palette[hash % (sizeof palette / sizeof palette[0])]);
+}
+
+// Lays elements out in canvas units (origin bottom left) and hands them over in pixels.
+class Builder {
+public:
+    Builder(Vec2 screen, std::vector<OverlayElement>& out)
+        : unit_(screen.x / kCanvasWidth), height_(screen.y / unit_), out_(out) {}
+
+    float height() const { return height_; }
+
+    OverlayElement& Add(std::string name, Shape shape, Vec2 center, Vec2 size, Color color) {
+        OverlayElement e;
+        e.name = std::move(name);
+        e.shape = shape;
+        e.min = (center - size * 0.5f) * unit_;
+        e.max = (center + size * 0.5f) * unit_;
+        e.color = color;
+        out_.push_back(std::move(e));
+        return out_.back();
+    }
+    OverlayElement& Box(std::string name, Vec2 center, Vec2 size, Color color, float corner = 0) {
+        OverlayElement& e = Add(std::move(name), corner > 0 ? Shape::RoundedRect : Shape::Rect,
+                                center, size, color);
+        e.cornerPixels = corner * unit_;
+        return e;
+    }
+    OverlayElement& Label(std::string name, Vec2 center, Vec2 size, std::string text, float font,
+                          Color color, bool wrap = false) {
+        OverlayElement& e = Add(std::move(name), Shape::Text, center, size, color);
+        e.text = std::move(text);
+        e.fontPixels = font * unit_;
+        e.wrap = wrap;
+        return e;
+    }
+    OverlayElement& Button(std::string name, Vec2 center, Vec2 size, Color color, std::string text,
+                           Color textColor) {
+        OverlayElement& b = Box(name, center, size, color, size.y * 0.5f);
+        b.button = true;
+        Label(name + "/Label", center, size, std::move(text), 52, textColor);
+        return out_[out_.size() - 2];
+    }
+
+private:
+    float unit_;
+    float height_;
+    std::vector<OverlayElement>& out_;
+};
+
+void AddBanner(const Overlay& o, Builder& b) {
+    const float h = SmartBannerHeight(b.height());
+    const float y = *o.banner == BannerPosition::Top ? b.height() - h * 0.5f : h * 0.5f;
+    b.Box("AdBanner", {540, y}, {1080, h}, Rgb(0xfafafa));
+    b.Box("AdBanner/Edge", {540, *o.banner == BannerPosition::Top ? y - h * 0.5f : y + h * 0.5f},
+          {1080, 4}, Rgb(0xbdbdbd));
+    b.Box("AdBanner/Mark", {70, y}, {84, 56}, Rgb(0xfbc02d), 10);
+    b.Label("AdBanner/MarkText", {70, y}, {84, 56}, "Ad", 36, Rgb(0x212121));
+    b.Label("AdBanner/Network", {580, y}, {880, h}, o.bannerNetwork + "  -  sponsored", 52,
+            Rgb(0x37474f));
+}
+
+void AddCard(const Overlay& o, Builder& b) {
+    const float h = b.height();
+    const bool rewarded = o.card == Overlay::Card::Rewarded;
+    b.Box("AdCard", {540, h * 0.5f}, {1080, h}, Rgb(0x101418));
+    const Color brand = NetworkColor(o.cardNetwork);
+    const Vec2 creative{540, h * 0.52f};
+    b.Box("AdCard/Creative", creative, {920, 1000}, brand, 48);
+    b.Label("AdCard/Network", creative + Vec2(0, 260), {860, 160}, o.cardNetwork, 120,
+            Rgb(0xffffff));
+    b.Label("AdCard/Pitch", creative, {820, 300},
+            rewarded ? "Watch to the end for your reward" : "Play something new today", 64,
+            Rgb(0xffffff, 0.9f), true);
+    b.Box("AdCard/Mark", {100, h - 90}, {100, 64}, Rgb(0xfbc02d), 12);
+    b.Label("AdCard/MarkText", {100, h - 90}, {100, 64}, "Ad", 40, Rgb(0x212121));
+
+    if (rewarded) {
+        const float barY = 260;
+        b.Box("AdProgress", {540, barY}, {880, 36}, Rgb(0xffffff, 0.25f), 18);
+        OverlayElement& fill = b.Box("AdProgress/Fill", {540, barY}, {880, 36}, Rgb(0xffd54f), 18);
+        fill.fill = std::clamp(o.progress, 0.0f, 1.0f);
+        b.Label("AdProgress/Text", {540, barY + 90}, {880, 80},
+                o.rewardEarned ? "Reward earned!"
+                               : "Reward in " + std::to_string(o.countdownSeconds) + " s",
+                52, Rgb(0xffffff));
+    } else if (!o.closable) {
+        b.Add("AdCountdown", Shape::Circle, {980, h - 90}, {110, 110}, Rgb(0xffffff, 0.2f));
+        b.Label("AdCountdown/Text", {980, h - 90}, {110, 110}, std::to_string(o.countdownSeconds),
+                60, Rgb(0xffffff));
+    }
+    if (o.closable) {
+        OverlayElement& close =
+            b.Add(kAdClose, Shape::Circle, {980, h - 90}, {120, 120}, Rgb(0xffffff, 0.9f));
+        close.button = true;
+        b.Add("AdClose/Icon", Shape::Cross, {980, h - 90}, {60, 60}, Rgb(0x212121));
+    }
+}
+
+void AddConsent(const Overlay& o, Builder& b) {
+    const float h = b.height();
+    b.Box("ConsentBackdrop", {540, h * 0.5f}, {1080, h}, Rgb(0x000000, 0.6f));
+    const Vec2 card{540, h * 0.5f};
+    b.Box("ConsentCard", card, {940, 1000}, Rgb(0xffffff), 48);
+    b.Label("ConsentCard/Title", card + Vec2(0, 390), {840, 100}, "Your privacy", 72,
+            Rgb(0x212121));
+    b.Label("ConsentCard/Body", card + Vec2(0, 140), {840, 360},
+            "Sudsy is free because it shows ads. May our ad partners use data from this device "
+            "to choose ads that suit you? Either way you get the same game, and you can change "
+            "this later under Ad Choices on the loading screen.",
+            42, Rgb(0x424242), true);
+    OverlayElement& link = b.Label(kConsentPrivacy, card + Vec2(0, -110), {600, 80},
+                                   "Read our privacy policy", 44, Rgb(0x1e88e5));
+    link.button = true;
+    b.Label("ConsentCard/Now", card + Vec2(0, -190), {840, 60},
+            o.personalised ? "Now: personalised ads" : "Now: ads that are not personalised", 36,
+            Rgb(0x757575));
+    // Two buttons of equal weight: the same size and colour, side by side.
+    const Color button = Rgb(0x1e88e5);
+    b.Button(kConsentDecline, card + Vec2(-215, -350), {390, 130}, button, "Don't allow",
+             Rgb(0xffffff));
+    b.Button(kConsentAccept, card + Vec2(215, -350), {390, 130}, button, "Allow", Rgb(0xffffff));
+}
+
+}  // namespace
+
+float BannerPixels(const Overlay& overlay, Vec2 screenPixels) {
+    if (!overlay.banner || screenPixels.x <= 0) return 0;
+    const float unit = screenPixels.x / kCanvasWidth;
+    return SmartBannerHeight(screenPixels.y / unit) * unit;
+}
+
+std::vector<OverlayElement> LayOutOverlay(const Overlay& overlay, Vec2 screenPixels) {
+    std::vector<OverlayElement> out;
+    if (screenPixels.x <= 0 || screenPixels.y <= 0) return out;
+    Builder b(screenPixels, out);
+    // A card covers the banner, and the prompt stays above everything until answered.
+    if (overlay.banner && !overlay.cardUp()) AddBanner(overlay, b);
+    if (overlay.cardUp()) AddCard(overlay, b);
+    if (overlay.consentPrompt) AddConsent(overlay, b);
+    return out;
+}
+
+}  // namespace sudsy::ads
