@@ -75,6 +75,7 @@ enum class LayerLook {
     Dirt,    // matte, with fine grain
     Foam,    // white, bubbly, softly shiny
     Liquid,  // glossy, with streaks
+    Grime,   // dirt in two coats: the red channel heavy, alpha the film left under it
 };
 
 struct PixelRect {
@@ -91,6 +92,8 @@ struct LayerTexture {
     int height = 0;
     PixelRect dirty;  // texels changed since the last frame that drew this layer
     LayerLook look = LayerLook::Plain;
+    // The layer's starting colour: Grime draws in it, whatever the tools did to the channels.
+    Color tint{1, 1, 1, 1};
     float opacity = 1;
     float detailScale = 2;  // repeats of the grain, bubble or streak detail per world unit
 };

@@ -270,6 +270,7 @@ void GlRenderer::DrawMesh(const MeshItem& item, bool transparent) {
         glBindTexture(GL_TEXTURE_2D, texture);
         mesh_.Set("uLayerLook", LayerLookIndex(layer.look));
         mesh_.Set("uLayerOpacity", std::clamp(layer.opacity, 0.0f, 1.0f));
+        mesh_.Set("uLayerTint", layer.tint);
         mesh_.Set("uDetailScale", layer.detailScale);
         draw();
     }

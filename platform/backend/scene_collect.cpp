@@ -85,6 +85,8 @@ gfx::LayerLook LookOf(PaintLook look) {
             return gfx::LayerLook::Foam;
         case PaintLook::Liquid:
             return gfx::LayerLook::Liquid;
+        case PaintLook::Grime:
+            return gfx::LayerLook::Grime;
         case PaintLook::Auto:
         case PaintLook::Plain:
             return gfx::LayerLook::Plain;
@@ -106,6 +108,7 @@ void AddLayers(Object& object, gfx::MeshDraw& d) {
         const TexelRect dirty = p->TakeDirtyRect();
         t.dirty = {dirty.x, dirty.y, dirty.width, dirty.height};
         t.look = LookOf(p->resolvedLook());
+        t.tint = p->color;
         t.opacity = p->opacity;
         t.detailScale = p->detailScale;
         d.layers.push_back(t);

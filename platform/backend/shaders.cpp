@@ -66,8 +66,9 @@ uniform int uPattern;     // SurfacePattern: 0 none, 1 tiles, 2 checker, 3 strip
                           // 5 grime, 6 bubbles, 7 weave
 uniform vec4 uPatternColor;
 uniform float uPatternScale;
-uniform int uLayerLook;   // -1: the surface itself; 0 plain, 1 dirt, 2 foam, 3 liquid
+uniform int uLayerLook;   // -1: the surface itself; 0 plain, 1 dirt, 2 foam, 3 liquid, 4 grime
 uniform float uLayerOpacity;
+uniform vec4 uLayerTint;  // the layer's starting colour
 uniform float uDetailScale;
 uniform sampler2D uLayer;
 uniform sampler2D uDetail;
@@ -126,7 +127,14 @@ void main() {
         vec3 p = vWorld * uDetailScale;
         vec4 d = texture(uDetail, p.yz) * w.x + texture(uDetail, p.xz) * w.y + texture(uDetail, p.xy) * w.z;
         look = 0;
-        if (uLayerLook == 1) {
+        if (uLayerLook == 4) {
+            // Red says how much of the heavy coat is left; without it a thin film remains.
+            float heavy = clamp(base.r / max(uLayerTint.r, 0.01), 0.0, 1.0);
+            base.rgb = uLayerTint.rgb * (0.8 + 0.35 * d.r);
+            base.a *= mix(0.3, 1.0, heavy) * clamp(0.8 + 0.4 * d.r, 0.0, 1.0);
+            smoothness = 0.1;
+            specular = 0.15;
+        } else if (uLayerLook == 1) {
             base.rgb *= 0.8 + 0.35 * d.r;
             base.a *= clamp(0.8 + 0.4 * d.r, 0.0, 1.0);
             smoothness = 0.1;

@@ -204,5 +204,31 @@ TEST_F(MeshRender, ABrokenMeshDrawsNothingAndTheRestStillDraws) {
     EXPECT_FALSE(BoxWhere(frame, Reddish).empty());
 }
 
+// Grime in two coats over a white surface: where the first tool took the heavy (red) coat off,
+// a thin film of the same tint is left, lighter than the grime and not another colour.
+TEST_F(MeshRender, GrimeWithItsHeavyCoatTakenOffIsALighterFilmOfTheSameTint) {
+    std::shared_ptr<const Mesh> square;
+    DrawList list = FacingSquare(square);
+    constexpr uint32_t kGrime = 0xF28C9ED1u;     // (0.82, 0.62, 0.55) at alpha 0.95
+    constexpr uint32_t kScrubbed = 0xF28C9E00u;  // the same with its red taken off
+    SolidLayer grime(4, 64, kGrime, 0, 32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 32; x < 64; ++x) grime.texels[static_cast<size_t>(y) * 64 + x] = kScrubbed;
+    grime.layer.look = LayerLook::Grime;
+    grime.layer.tint = {0.82f, 0.62f, 0.55f, 0.95f};
+    list.meshes[0].layers = {grime.layer};
+    const Image frame = Draw(list);
+    KeepPicture(frame, "grime-two-coats");
+    const PixelBox plane = BoxWhere(frame, [](Rgb p) { return p.r > 60; });
+    ASSERT_FALSE(plane.empty());
+    const int y = static_cast<int>(plane.center().y);
+    const Rgb heavy = PixelAt(frame, plane.minX + plane.width() / 4, y);
+    const Rgb film = PixelAt(frame, plane.minX + plane.width() * 3 / 4, y);
+    const Rgb white{255, 255, 255};
+    EXPECT_LT(Difference(film, white), Difference(heavy, white)) << "the film is cleaner";
+    EXPECT_GE(film.r, film.g) << "the film keeps the grime's warm tint, no cyan";
+    EXPECT_GE(film.g, film.b);
+}
+
 }  // namespace
 }  // namespace sudsy::backend_test

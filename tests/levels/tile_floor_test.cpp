@@ -230,5 +230,25 @@ TEST(TileFloorPlaythrough, BotCleansTheFloorAndHandsOffThreeSecondsAfterTheMachi
     EXPECT_TRUE(run.Logged("Executed"));
 }
 
+// Sponge and machine clean only while held: lifted, the machine's pad still nearly touches the
+// floor, and a sponge left lying on it must not go on scrubbing.
+TEST_F(TileFloorTest, NeitherToolCleansOnceThePointerIsLetGo) {
+    auto& counter = *Find("DirtyFloor").GetComponent<CoverageCounterComponent>();
+    for (const bool machine : {false, true}) {
+        if (machine) {
+            Clean(false);  // the sponge's task done: the machine comes out
+            ScaledSeconds(1.5);
+        }
+        Press();
+        ScaledSeconds(0.8);
+        Release();
+        ScaledSeconds(0.3);
+        const float red = counter.redRatio(), alpha = counter.alphaRatio();
+        ScaledSeconds(2);
+        EXPECT_EQ(counter.redRatio(), red) << (machine ? "machine" : "sponge");
+        EXPECT_EQ(counter.alphaRatio(), alpha) << (machine ? "machine" : "sponge");
+    }
+}
+
 }  // namespace
 }  // namespace sudsy

@@ -46,7 +46,9 @@ struct Fresh {
 }  // namespace paint_internal
 
 // How a layer's texels read on screen; Auto follows the pattern (solid reads plain).
-enum class PaintLook { Auto, Plain, Dirt, Foam, Liquid };
+// Grime: dirt in two coats, the red channel the heavy one and alpha the film under it; where a
+// first tool has taken the red off, a thin film of the same colour is left for a second.
+enum class PaintLook { Auto, Plain, Dirt, Foam, Liquid, Grime };
 
 template <>
 struct FieldCodec<PatternKind> : FieldCodecBase<PatternKind> {

@@ -43,11 +43,9 @@ constexpr std::pair<BrushMode, const char*> kModes[] = {{BrushMode::Erase, "eras
                                                         {BrushMode::LayOn, "layOn"}};
 constexpr std::pair<StrengthUnit, const char*> kUnits[] = {{StrengthUnit::PerStamp, "perStamp"},
                                                            {StrengthUnit::PerSecond, "perSecond"}};
-constexpr std::pair<PaintLook, const char*> kLooks[] = {{PaintLook::Auto, "auto"},
-                                                        {PaintLook::Plain, "plain"},
-                                                        {PaintLook::Dirt, "dirt"},
-                                                        {PaintLook::Foam, "foam"},
-                                                        {PaintLook::Liquid, "liquid"}};
+constexpr std::pair<PaintLook, const char*> kLooks[] = {
+    {PaintLook::Auto, "auto"}, {PaintLook::Plain, "plain"},   {PaintLook::Dirt, "dirt"},
+    {PaintLook::Foam, "foam"}, {PaintLook::Liquid, "liquid"}, {PaintLook::Grime, "grime"}};
 
 }  // namespace
 
