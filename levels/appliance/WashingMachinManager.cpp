@@ -93,7 +93,8 @@ void WashingMachinManager::FixedUpdate() {
         VibrationManager::Instance().SoftVibration();
     }
     if (input.GetMouseButtonUp(0)) {
-        tween::LocalMove(FoamSpray->transform(), SprayPos, kSprayReturnSeconds);
+        tween::LocalMove(FoamSpray->transform(), SprayPos, kSprayReturnSeconds)
+            .SetEase(Ease::Linear);
         FoamPs->Stop();
         SpongePs->Stop();
         SpraySound->SetEnabled(false);

@@ -379,5 +379,23 @@ TEST(WashingMachinePlaythrough, TheBotPlaysToExactlyOneHandOff) {
     EXPECT_LT(run.handoffSceneTime, 60);
 }
 
+// Let go, the sprayer glides back to its start in 0.2 s at an even pace: half-way at 0.1 s.
+TEST_F(WashingMachine, TheSprayerReturnsLinearlyOnRelease) {
+    Boot({}, 0.02f);
+    Transform& spray = wm->FoamSpray->transform();
+    input().PointerDown(ScenePoint());
+    Frames(5);
+    const Vec3 away = wm->SprayPos + Vec3(2, 1, 0);
+    spray.SetLocalPosition(away);
+    input().PointerUp(ScenePoint());
+    Frame(0.02f);  // the step that sees the release starts the return
+    const Vec3 from = spray.localPosition();
+    Frames(5);
+    const Vec3 half = (from + wm->SprayPos) * 0.5f;
+    EXPECT_LT(glm::length(spray.localPosition() - half), 0.15f * glm::length(from - wm->SprayPos));
+    Frames(6);
+    EXPECT_TRUE(Near(spray.localPosition(), wm->SprayPos));
+}
+
 }  // namespace
 }  // namespace sudsy::test
