@@ -24,6 +24,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
 #include "tests/support/level_test.h"
+#include "tools/sponge.h"
 
 namespace sudsy::test {
 namespace {
@@ -357,6 +358,44 @@ TEST(TyreRimPlaythrough, TheBotPlaysToExactlyOneHandOff) {
     ASSERT_GE(confetti, 0);
     EXPECT_NEAR(run.handoffSceneTime - confetti, 150 * kDt + 0.1 + 3, 2 * kDt);
     EXPECT_LT(run.handoffSceneTime, 60);
+}
+
+// Wherever the drag box lets a tool go, it stays on screen in the view of its phase, clear of
+// the top bar and the bottom hints.
+TEST_F(TyreRim, EveryToolStaysOnScreenWithinItsDragBox) {
+    Boot();
+    Seconds(kArrivedSeconds);
+    const Vec2 screen = input().screenSize();
+    auto check = [&](const Ref<Object>& tool) {
+        const auto& box = *tool->GetComponent<SpongeDragController>();
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner((i & 1) ? box.xmax : box.xmin, (i & 2) ? box.ymax : box.ymin,
+                              (i & 4) ? box.zmax : box.zmin);
+            const Vec3 p = Camera::main()->WorldToScreenPoint(corner);
+            EXPECT_GT(p.x, screen.x * 0.06f) << tool->name << " corner " << i;
+            EXPECT_LT(p.x, screen.x * 0.94f) << tool->name << " corner " << i;
+            EXPECT_GT(p.y, screen.y * 0.15f) << tool->name << " corner " << i;
+            EXPECT_LT(p.y, screen.y * 0.72f) << tool->name << " corner " << i;
+        }
+    };
+    check(tcc->watergun);
+    FinishWater();
+    check(tcc->soapgunforsoapyrim);
+    FinishFoam();
+    check(tcc->sponge);
+}
+
+// A press on a gun starts its spray sound once, and the gun's own handling sound once.
+TEST_F(TyreRim, APressOnAGunPlaysItsSpraySoundOnce) {
+    Boot();
+    Seconds(kArrivedSeconds);
+    const Vec3 at = Camera::main()->WorldToScreenPoint(tcc->watergun->transform().position());
+    input().PointerDown({at.x, at.y});
+    Frames(3);
+    input().PointerUp({at.x, at.y});
+    Frames(1);
+    EXPECT_EQ(Plays("WaterSpray"), 1);
+    EXPECT_EQ(Plays("WaterGunGrip"), 1) << "the press landed on the gun";
 }
 
 }  // namespace
