@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "flow/loading.h"
+#include "flow/game_links.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
@@ -143,8 +143,7 @@ bool Game::Boot(std::string& error) {
     ads::Mediation::SetCurrent(services_->ads.get());
     haptics::Haptics::SetCurrent(&services_->haptics);
     web::SetMode(headless ? web::Mode::Record : web::Mode::Launch);
-    SetPrivacyPolicyAddress(
-        web::LoadLinks((fs::path(data) / web::kLinksFile).string()).links.privacyPolicy);
+    SetGameLinks(web::LoadLinks((fs::path(data) / web::kLinksFile).string()).links);
 
     services_->world = std::make_unique<GameScriptWorld>(*engine_);
     if (!options_.script.empty() && !StartScript(options_.script, error)) return false;

@@ -1,7 +1,9 @@
 #include "flow/loading.h"
 
 #include "ads/ads_handler.h"
+#include "ads/local_ads_shuffler.h"
 #include "flow/flow_platform.h"
+#include "flow/game_links.h"
 #include "flow/run_state.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
@@ -12,13 +14,6 @@
 namespace sudsy {
 
 std::string LoadingHandler::sName;
-
-namespace {
-std::string& PolicyAddress() {
-    static std::string address = web::Links::Defaults().privacyPolicy;
-    return address;
-}
-}  // namespace
 
 const TypeInfo& LoadingHandler::Type() {
     using H = LoadingHandler;
@@ -35,6 +30,18 @@ const TypeInfo& LoadingHandler::Type() {
                                   .Op("SceneLoad", &H::SceneLoad)
                                   .Build();
     return t;
+}
+
+void LoadingHandler::Awake() {
+    // The panel's store pages are settings, kept in one place with the privacy page.
+    LocalAdsShuffler* shuffler = AdsPanel->GetComponentInChildren<LocalAdsShuffler>(true);
+    if (shuffler == nullptr) return;
+    shuffler->linksAndroid.clear();
+    shuffler->linkIOS.clear();
+    for (const web::Promotion& p : GameLinks().promotions) {
+        shuffler->linksAndroid.push_back(p.android);
+        shuffler->linkIOS.push_back(p.ios);
+    }
 }
 
 void LoadingHandler::Start() {
@@ -105,14 +112,7 @@ const TypeInfo& privacy::Type() {
 }
 
 void privacy::clickPrivacy() {
-    web::OpenUrl(PolicyAddress());
-}
-
-void SetPrivacyPolicyAddress(std::string address) {
-    PolicyAddress() = std::move(address);
-}
-const std::string& PrivacyPolicyAddress() {
-    return PolicyAddress();
+    web::OpenUrl(GameLinks().privacyPolicy);
 }
 
 }  // namespace sudsy

@@ -21,6 +21,7 @@ public:
     Ref<Object> AdsPanel;  // the cross-promotion panel
     Ref<Object> policy;    // the privacy-policy button
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
 
@@ -34,15 +35,11 @@ public:
     void SceneLoad();
 };
 
-// The privacy-policy button of the loading scene.
+// The privacy-policy button of the loading scene; it opens the address of the game's links.
 class privacy : public ComponentOf<privacy> {
     SUDSY_COMPONENT(privacy)
 public:
     void clickPrivacy();
 };
-
-// The privacy-policy address `clickPrivacy` opens; the app sets it from the links settings.
-void SetPrivacyPolicyAddress(std::string address);
-const std::string& PrivacyPolicyAddress();
 
 }  // namespace sudsy

@@ -143,6 +143,7 @@ void Input::SetScreenSize(Vec2 pixels) {
 
 void Input::BeginFrame() {
     ApplyPointerEvents();
+    LatchStepEdges();
     ApplyTouchEvents();
     ApplyKeyEvents();
 }
@@ -246,7 +247,7 @@ bool Input::ValidButton(int button, const char* query) const {
 }
 
 bool Input::GetMouseButtonDown(int button) const {
-    return ValidButton(button, "GetMouseButtonDown") && pressed_[button];
+    return ValidButton(button, "GetMouseButtonDown") && Edge(pressed_, stepPressed_, button);
 }
 
 bool Input::GetMouseButton(int button) const {
@@ -254,7 +255,7 @@ bool Input::GetMouseButton(int button) const {
 }
 
 bool Input::GetMouseButtonUp(int button) const {
-    return ValidButton(button, "GetMouseButtonUp") && released_[button];
+    return ValidButton(button, "GetMouseButtonUp") && Edge(released_, stepReleased_, button);
 }
 
 bool Input::KeyAxisHeld(Key a, Key b) const {
