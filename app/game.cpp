@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "flow/loading.h"
+#include "flow/game_links.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/overlay.h"
@@ -150,12 +150,10 @@ bool Game::Boot(std::string& error) {
     ads::Mediation::SetCurrent(services_->ads.get());
     haptics::Haptics::SetCurrent(&services_->haptics);
     web::SetMode(headless ? web::Mode::Record : web::Mode::Launch);
-    const std::string privacyPolicy =
-        web::LoadLinks((fs::path(data) / web::kLinksFile).string()).links.privacyPolicy;
-    SetPrivacyPolicyAddress(privacyPolicy);
+    SetGameLinks(web::LoadLinks((fs::path(data) / web::kLinksFile).string()).links);
     services_->adScreens =
         std::make_unique<ads::OverlayControls>(*services_->ads, services_->input.input());
-    services_->adScreens->SetPrivacyPolicyAddress(privacyPolicy);
+    services_->adScreens->SetPrivacyPolicyAddress(GameLinks().privacyPolicy);
 
     services_->world = std::make_unique<GameScriptWorld>(*engine_, *services_->adScreens);
     if (!options_.script.empty() && !StartScript(options_.script, error)) return false;

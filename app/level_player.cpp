@@ -1,6 +1,7 @@
 #include "app/level_player.h"
 
 #include <chrono>
+#include <cstdio>
 #include <set>
 
 #include "app/screenshot.h"
@@ -24,6 +25,11 @@ bool ClickIfShown(Game& game, const std::string& name) {
     game.input().PointerDown(*at);
     game.input().PointerUp(*at);
     return true;
+}
+
+// "wind_screen-000000-complete": the level's pictures sort together.
+std::string ShotName(const std::string& scene, const std::string& moment) {
+    return ScreenshotName(scene, 0) + "-" + moment;
 }
 
 // Watches the trace for hand-offs while alive.
@@ -76,7 +82,8 @@ LevelResult LevelPlayer::PlayCurrentLevel() {
     if (watch.count == 1) {
         r.ok = true;
         r.result = "handed off";
-        Shoot(r.scene, "complete");
+        // The run moves on (or ends) from here, so the picture cannot wait for a next frame.
+        ShootNow(r.scene, "complete");
     } else {
         r.result = watch.count == 0 ? "no hand-off" : std::to_string(watch.count) + " hand-offs";
     }
@@ -111,7 +118,14 @@ void LevelPlayer::Step(LevelResult& r) {
 }
 
 void LevelPlayer::Shoot(const std::string& scene, const std::string& moment) {
-    if (shots_ != nullptr) shots_->ShootNextFrame(ScreenshotName(scene, 0) + "-" + moment);
+    if (shots_ != nullptr) shots_->ShootNextFrame(ShotName(scene, moment));
+}
+
+void LevelPlayer::ShootNow(const std::string& scene, const std::string& moment) {
+    std::string error;
+    if (shots_ != nullptr && !shots_->ShootNow(ShotName(scene, moment), error))
+        std::fprintf(stderr, "sudsy: no %s picture of '%s': %s\n", moment.c_str(), scene.c_str(),
+                     error.c_str());
 }
 
 bool LevelPlayer::PlayRound(const std::function<void(const LevelResult&)>& onLevel) {

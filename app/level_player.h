@@ -44,7 +44,9 @@ public:
 
 private:
     void Step(LevelResult& r);
+    // A picture of the next drawn frame; ShootNow draws one at once.
     void Shoot(const std::string& scene, const std::string& moment);
+    void ShootNow(const std::string& scene, const std::string& moment);
 
     Game& game_;
     const Options& options_;

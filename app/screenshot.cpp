@@ -69,13 +69,17 @@ void ScreenshotRecorder::NoteAdScreens() {
     }
 }
 
+// The window draws every frame itself; an offscreen back end of our own draws only on demand.
+void ScreenshotRecorder::DrawOwn() {
+    if (!owned_ || engine_ == nullptr) return;
+    BuildDrawList(*engine_, backend_->size(), list_);
+    backend_->Draw(list_);
+}
+
 void ScreenshotRecorder::OnDraw() {
     NoteAdScreens();
     if (backend_ == nullptr || !Due()) return;
-    if (owned_) {
-        BuildDrawList(*engine_, backend_->size(), list_);
-        backend_->Draw(list_);
-    }
+    DrawOwn();
     std::vector<std::string> names;
     names.swap(pending_);
     if (names.empty())
@@ -84,6 +88,15 @@ void ScreenshotRecorder::OnDraw() {
         std::string error;
         if (!SaveLast(name, error)) Log("screenshots: " + error);
     }
+}
+
+bool ScreenshotRecorder::ShootNow(const std::string& name, std::string& error) {
+    if (backend_ == nullptr) {
+        error = "no back end to draw with";
+        return false;
+    }
+    DrawOwn();
+    return SaveLast(name, error);
 }
 
 bool ScreenshotRecorder::SaveLast(const std::string& name, std::string& error) {

@@ -36,6 +36,9 @@ public:
     void Attach(Engine& engine);
     // The next drawn frame is written as <dir>/<name>.png.
     void ShootNextFrame(const std::string& name);
+    // Draws the scene as it stands and writes it as <dir>/<name>.png: for a moment after which
+    // the run draws no more frames (the end of a level under autoplay).
+    bool ShootNow(const std::string& name, std::string& error);
     // Writes the back end's last drawn frame as <dir>/<name>.png now.
     bool SaveLast(const std::string& name, std::string& error);
 
@@ -44,6 +47,7 @@ public:
 
 private:
     void OnDraw();
+    void DrawOwn();
     bool Due() const;
     void NoteAdScreens();
 

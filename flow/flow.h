@@ -3,6 +3,7 @@
 // its counter and label, the level skip and the fading loading overlay.
 #include "flow/coins_keeper.h"
 #include "flow/fade_overlay.h"
+#include "flow/game_links.h"
 #include "flow/level_complete.h"
 #include "flow/loading.h"
 #include "flow/payout_label.h"

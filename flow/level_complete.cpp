@@ -82,6 +82,9 @@ float& LevelCompleteScript::AwardFill(int k) {
 }
 
 void LevelCompleteScript::Awake() {
+    // A level runs from its first frame, whatever the scene before left: a skip whose video
+    // ended while that level's gallery was open loads this one with time stopped.
+    engine().time.timeScale = 1;
     Skip = engine().Find("Skip");
     Skip.SetFieldName("Skip");
     if (!i) i = this;
@@ -119,6 +122,7 @@ void LevelCompleteScript::FixedUpdate() {
 
 void LevelCompleteScript::LevelCompleteFun() {
     trace::Emit("handoff", {{"scene", engine().sceneName()}});
+    handedOff_ = true;
     Skip->SetActive(false);
     if (Object* gallery = engine().Find("GalleryButton")) {
         gallery->SetActive(false);
@@ -212,15 +216,17 @@ void LevelCompleteScript::GalleryButton() {
     Skip->SetActive(false);
     flow::SetListenerEnabled(engine(), false);
     flow::ChildAt(*LevelPanel, 1, "LevelPanel child 1").SetActive(false);
-    tween::Scale(galleryPannel->transform(), Vec3(1), 0.25f)
-        .SetEase(Ease::OutBack)
-        .OnComplete(*this, [this] {
-            engine().time.timeScale = 0;
-            isgalleryActive = true;
-        });
+    galleryOpening_ = tween::Scale(galleryPannel->transform(), Vec3(1), 0.25f)
+                          .SetEase(Ease::OutBack)
+                          .OnComplete(*this, [this] {
+                              engine().time.timeScale = 0;
+                              isgalleryActive = true;
+                          });
 }
 
 void LevelCompleteScript::CrossBtn() {
+    // Closed while still opening: the opening must not stop time after the close.
+    galleryOpening_.Kill();
     engine().time.timeScale = 1;
     Skip->SetActive(true);
     flow::SetListenerEnabled(engine(), true);

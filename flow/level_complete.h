@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/type.h"
+#include "platform/tween/tween.h"
 
 namespace sudsy {
 
@@ -64,6 +65,8 @@ public:
     Sequence CoinCorotine(int o);
     Sequence ImgFillCount();
 
+    // The level has called LevelCompleteFun; from then on the screen owns the level.
+    bool handedOff() const { return handedOff_; }
     int currentActiveAward() const { return CurrentActiveAward; }
     Object* nextButtonObject() const { return nextButton.get(); }
 
@@ -75,6 +78,8 @@ private:
     Ref<Object> nextButton;
     int CurrentActiveAward = 0;
     Ref<Object> Skip;
+    bool handedOff_ = false;
+    Tween galleryOpening_;
 };
 
 // True while the level-complete screen's tool gallery is open: levels and tools ignore their

@@ -1,7 +1,9 @@
 #include "flow/loading.h"
 
 #include "ads/ads_handler.h"
+#include "ads/local_ads_shuffler.h"
 #include "flow/flow_platform.h"
+#include "flow/game_links.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
 #include "platform/core/log.h"
@@ -13,13 +15,6 @@
 namespace sudsy {
 
 std::string LoadingHandler::sName;
-
-namespace {
-std::string& PolicyAddress() {
-    static std::string address = web::Links::Defaults().privacyPolicy;
-    return address;
-}
-}  // namespace
 
 const TypeInfo& LoadingHandler::Type() {
     using H = LoadingHandler;
@@ -36,6 +31,18 @@ const TypeInfo& LoadingHandler::Type() {
                                   .Op("SceneLoad", &H::SceneLoad)
                                   .Build();
     return t;
+}
+
+void LoadingHandler::Awake() {
+    // The panel's store pages are settings, kept in one place with the privacy page.
+    LocalAdsShuffler* shuffler = AdsPanel->GetComponentInChildren<LocalAdsShuffler>(true);
+    if (shuffler == nullptr) return;
+    shuffler->linksAndroid.clear();
+    shuffler->linkIOS.clear();
+    for (const web::Promotion& p : GameLinks().promotions) {
+        shuffler->linksAndroid.push_back(p.android);
+        shuffler->linkIOS.push_back(p.ios);
+    }
 }
 
 void LoadingHandler::Start() {
@@ -108,18 +115,11 @@ const TypeInfo& privacy::Type() {
 }
 
 void privacy::clickPrivacy() {
-    web::OpenUrl(PolicyAddress());
+    web::OpenUrl(GameLinks().privacyPolicy);
 }
 
 void privacy::clickAdChoices() {
     ads::Mediation::Current().AskConsentAgain();
-}
-
-void SetPrivacyPolicyAddress(std::string address) {
-    PolicyAddress() = std::move(address);
-}
-const std::string& PrivacyPolicyAddress() {
-    return PolicyAddress();
 }
 
 }  // namespace sudsy

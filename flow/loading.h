@@ -21,6 +21,7 @@ public:
     Ref<Object> AdsPanel;  // the cross-promotion panel
     Ref<Object> policy;    // the privacy-policy button
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
 
@@ -34,7 +35,8 @@ public:
     void SceneLoad();
 };
 
-// The privacy buttons of the loading scene.
+// The privacy buttons of the loading scene: the policy page from the game's links, and the ads'
+// consent prompt again.
 class privacy : public ComponentOf<privacy> {
     SUDSY_COMPONENT(privacy)
 public:
@@ -42,9 +44,5 @@ public:
     // The ads' consent prompt again, for the player to change the answer.
     void clickAdChoices();
 };
-
-// The privacy-policy address `clickPrivacy` opens; the app sets it from the links settings.
-void SetPrivacyPolicyAddress(std::string address);
-const std::string& PrivacyPolicyAddress();
 
 }  // namespace sudsy

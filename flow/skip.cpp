@@ -1,7 +1,9 @@
 #include "flow/skip.h"
 
+#include "flow/level_complete.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
+#include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 
 namespace sudsy {
@@ -37,6 +39,13 @@ void SkipRewardedScript::ShowRewardeVideo(std::string sceneName) {
 
 void SkipRewardedScript::CompleteMethod(bool result) {
     if (!result) return;
+    // A video that ends after the level handed off comes too late: the level-complete screen
+    // pays and counts this level, and the skip would pay its bonus without counting it.
+    const LevelCompleteScript* screen = LevelCompleteScript::i.get();
+    if (screen != nullptr && screen->handedOff()) {
+        Log("Skip: the level is already complete; the skip is void");
+        return;
+    }
     SkipButton->SetActive(false);
     GameManager::i->reward = true;
     GameManager::i->IsCrossAdd = true;

@@ -145,6 +145,7 @@ void Input::BeginFrame() {
         ApplyPointerEvents();
         ApplyTouchEvents();
     }
+    LatchStepEdges();
     ApplyKeyEvents();
 }
 
@@ -286,7 +287,7 @@ bool Input::ValidButton(int button, const char* query) const {
 }
 
 bool Input::GetMouseButtonDown(int button) const {
-    return ValidButton(button, "GetMouseButtonDown") && pressed_[button];
+    return ValidButton(button, "GetMouseButtonDown") && Edge(pressed_, stepPressed_, button);
 }
 
 bool Input::GetMouseButton(int button) const {
@@ -294,7 +295,7 @@ bool Input::GetMouseButton(int button) const {
 }
 
 bool Input::GetMouseButtonUp(int button) const {
-    return ValidButton(button, "GetMouseButtonUp") && released_[button];
+    return ValidButton(button, "GetMouseButtonUp") && Edge(released_, stepReleased_, button);
 }
 
 bool Input::KeyAxisHeld(Key a, Key b) const {

@@ -88,11 +88,12 @@ public:
     std::vector<PointerEdge> TakeCapturedPointer();
 
     // --- the frame's state
-    // True in the frame the button went down.
+    // True in the frame the button went down. Read in a physics step: true in the first step
+    // after the frame it went down, however many frames passed without a step, and only there.
     bool GetMouseButtonDown(int button) const;
     // True while the button is down, including the frame it went down (even if it also came up).
     bool GetMouseButton(int button) const;
-    // True in the frame the button came up.
+    // True in the frame the button came up; in a physics step, like GetMouseButtonDown.
     bool GetMouseButtonUp(int button) const;
     Vec2 mousePosition() const { return position_; }
     // "Mouse X", "Mouse Y": the frame's pointer movement in pixels times 0.1 (right and up are
@@ -127,6 +128,12 @@ private:
         Vec2 position;
     };
 
+    // An edge as the physics steps see it: the last step's clock when it arrived.
+    struct StepEdge {
+        bool seen = false;
+        double afterStep = 0;
+    };
+
     int AllocateFinger() const;
     bool ValidButton(int button, const char* query) const;
     void ApplyPointerEvents();
@@ -134,6 +141,9 @@ private:
     void ApplyKeyEvents();
     void CaptureEvents();
     bool KeyAxisHeld(Key a, Key b) const;
+    void LatchStepEdges();
+    bool Edge(const bool (&frameEdges)[kButtons], const StepEdge (&stepEdges)[kButtons],
+              int button) const;
 
     // What the events have done so far, as they arrive (ahead of the frame's state).
     std::map<std::int64_t, DeviceFinger> arrivedTouches_;
@@ -151,6 +161,8 @@ private:
     bool held_[kButtons] = {};
     bool pressed_[kButtons] = {};
     bool released_[kButtons] = {};
+    StepEdge stepPressed_[kButtons];
+    StepEdge stepReleased_[kButtons];
     Vec2 position_{0};
     Vec2 delta_{0};
     std::vector<Touch> touches_;

@@ -134,6 +134,20 @@ TEST_F(Headless, AutoplayPlaysTheRosterFromTheLoadingSceneRoundToTheFirstLevel) 
     EXPECT_EQ(r.output.find("no hand-off"), std::string::npos) << r.output;
 }
 
+// The first picture, the hand-off and the level-complete screen, for each level played.
+TEST_F(Headless, AutoplayWithScreenshotsKeepsEachLevelsThreePictures) {
+    const fs::path shots = dir / "shots";
+    const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' --screenshots '" +
+                              shots.string() + "' " + Prefs());
+    if (r.output.find("screenshots are off") != std::string::npos)
+        GTEST_SKIP() << "no offscreen drawing here: " << r.output;
+    EXPECT_EQ(r.code, 0) << r.output;
+    for (const char* moment : {"first", "handoff", "complete"}) {
+        const fs::path picture = shots / ("test_level-000000-" + std::string(moment) + ".png");
+        EXPECT_TRUE(fs::exists(picture)) << picture << "\n" << r.output;
+    }
+}
+
 TEST_F(Headless, AutoplayOfOneGoodLevelSucceeds) {
     const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level' " + Prefs());
     EXPECT_EQ(r.code, 0) << r.output;

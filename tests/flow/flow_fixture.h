@@ -62,6 +62,7 @@ protected:
         ads::Mediation::SetCurrent(nullptr);
         haptics::Haptics::SetCurrent(nullptr);
         Prefs::SetCurrent(nullptr);
+        SetGameLinks(web::Links::Defaults());
         SetLogToStderr(true);
     }
 

@@ -179,6 +179,23 @@ TEST_F(LevelCompleteTest, TheGalleryStopsTimeWhileOpenAndTheGuardedLevelIgnoresP
     EXPECT_EQ(level->scrubs(), 1);
 }
 
+// A quick second tap closes the gallery before it has finished growing.
+TEST_F(LevelCompleteTest, TheGalleryClosedWhileOpeningLeavesTheLevelRunning) {
+    StartTestLevel();
+    ASSERT_TRUE(Click("LevelCanvas/GalleryButton"));
+    Frames(4);
+    ASSERT_TRUE(Click("LevelCanvas/galleryPannel/CloseButton"));
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(engine->time.timeScale, 1);
+    EXPECT_FALSE(Screen().isgalleryActive);
+    EXPECT_TRUE(Shown("LevelCanvas/Skip"));
+    EXPECT_EQ(Screen().galleryPannel->transform().localScale(), Vec3(0));
+    auto* level = engine->FindObjectOfType<TestLevelScript>();
+    ASSERT_NE(level, nullptr);
+    Tap(Vec2(540, 700));
+    EXPECT_EQ(level->scrubs(), 1);
+}
+
 struct ClaimCase {
     ads::Outcome outcome;
     bool rewarded;

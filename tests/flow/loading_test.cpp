@@ -1,4 +1,5 @@
 // The run state and the loading scene: first launch, later passes in one run, restarts.
+#include "ads/local_ads_shuffler.h"
 #include "tests/flow/flow_fixture.h"
 
 namespace sudsy::test {
@@ -129,7 +130,26 @@ TEST_F(LoadingTest, ThePolicyButtonOpensThePrivacyPage) {
     ASSERT_TRUE(Click("Canvas/PrivacyButton"));
     const auto urls = trace.Of("url");
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0]["url"], PrivacyPolicyAddress());
+    EXPECT_EQ(urls[0]["url"], GameLinks().privacyPolicy);
+}
+
+// The store pages come from the links settings, in the pictures' order, not from the scene.
+TEST_F(LoadingTest, ThePromotionPictureOpensItsStorePageFromTheLinksSettings) {
+    web::LinksLoad load = web::LoadLinks(std::string(SUDSY_SOURCE_DIR) + "/" + web::kLinksFile);
+    ASSERT_TRUE(load.fromFile) << load.error;
+    for (size_t k = 0; k < load.links.promotions.size(); ++k)
+        load.links.promotions[k].android = "https://sudsy.example/test/" + std::to_string(k);
+    SetGameLinks(load.links);
+    PlayFirstPass();
+    GameManager::i->IsCrossAdd = true;
+    engine->LoadScene(kLoadingScene);
+    Frames(3);
+    ASSERT_TRUE(Click("Canvas/AdsPanel/Promo"));
+    const int shown =
+        FindAny("Canvas/AdsPanel/Promo")->GetComponent<LocalAdsShuffler>()->shownIndex();
+    const auto urls = trace.Of("url");
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0]["url"], "https://sudsy.example/test/" + std::to_string(shown));
 }
 
 TEST_F(LoadingTest, StartingInALevelMakesTheRunStateALoadingPassLeaves) {

@@ -126,7 +126,9 @@ TEST_F(ToiletLevel, NothingHappensInTheFirstSecondNotEvenInput) {
     Frame(0.02f);
 }
 
-// Press and release are read on the physics step from the frame's button state.
+// Press and release are read in physics steps: each is handled once, by the first step after
+// it, whether the frame rate is above the step rate (frames without a step) or below it (frames
+// with two).
 struct SamplingCase {
     const char* name;
     float dt;
@@ -134,33 +136,30 @@ struct SamplingCase {
 
 class ToiletSampling : public ToiletLevel, public ::testing::WithParamInterface<SamplingCase> {};
 
-TEST_P(ToiletSampling, EachPhysicsStepOfThePressFrameHandlesThePress) {
+TEST_P(ToiletSampling, EachPressIsHandledOnceByTheFirstStepAfterIt) {
     Run(1.1f);
     const float dt = GetParam().dt;
-    int missed = 0, doubled = 0;
     for (int i = 0; i < 8; ++i) {
         Press();
-        const FrameCounts down = Frame(dt);
-        EXPECT_EQ(down.pressVibes, down.steps) << "press " << i;
-        if (down.steps == 0) {
-            ++missed;
-            // A press no step saw: the bottle never tips.
-            EXPECT_FALSE(level_->ShowerPS->object().activeSelf());
+        int steps = 0, vibes = 0;
+        while (steps == 0) {
+            const FrameCounts c = Frame(dt);
+            steps += c.steps;
+            vibes += c.pressVibes;
         }
-        if (down.steps == 2) ++doubled;
+        EXPECT_EQ(vibes, 1) << "press " << i;
+        EXPECT_TRUE(level_->ShowerPS->object().activeSelf()) << "press " << i;
         Release();
         Frame(dt);
-    }
-    if (dt < 0.02f) {
-        EXPECT_GT(missed, 0);
-    }
-    if (dt > 0.02f) {
-        EXPECT_EQ(doubled, 8);
+        for (int k = 0; k < 4; ++k) vibes += Frame(dt).pressVibes;
+        EXPECT_EQ(vibes, 1) << "press " << i << " is handled once";
+        EXPECT_FALSE(level_->ShowerPS->object().activeSelf()) << "release " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, ToiletSampling,
                          ::testing::Values(SamplingCase{"HalfAStep", 0.01f},
+                                           SamplingCase{"At144Hertz", 1.0f / 144.0f},
                                            SamplingCase{"SixtyHertz", 1.0f / 60.0f},
                                            SamplingCase{"TwoSteps", 0.04f}),
                          [](const auto& p) { return std::string(p.param.name); });

@@ -287,7 +287,9 @@ TEST_F(WashingMachine, APressOnTheUiSpraysNothingButItsReleaseStillStopsTheSpray
 
 // At 200 frames a second only every fourth frame runs a physics step: a release in a frame
 // without one is never seen, and the spray plays on until the next release.
-TEST_F(WashingMachine, AReleaseInAFrameWithoutAPhysicsStepLeavesTheSprayPlaying) {
+// Above the step rate some frames have no physics step; a release in one is still seen by the
+// next step, and the spray stops.
+TEST_F(WashingMachine, AReleaseInAFrameWithoutAPhysicsStepStopsTheSpray) {
     Boot({}, 1.0f / 200.0f);
     input().PointerDown(ScenePoint());
     // Run up to the frame right after a step.
@@ -298,13 +300,6 @@ TEST_F(WashingMachine, AReleaseInAFrameWithoutAPhysicsStepLeavesTheSprayPlaying)
     input().PointerUp(ScenePoint());
     Frames(1);
     Frames(8);
-    EXPECT_TRUE(wm->FoamPs->isPlaying());
-    EXPECT_TRUE(wm->SpraySound->enabled());
-    // The next release, in a frame long enough for a step, is seen.
-    input().PointerDown(ScenePoint());
-    Frames(8);
-    input().PointerUp(ScenePoint());
-    Frame(0.02f);
     EXPECT_FALSE(wm->FoamPs->isPlaying());
     EXPECT_FALSE(wm->SpraySound->enabled());
 }

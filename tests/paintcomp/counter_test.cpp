@@ -1,6 +1,8 @@
 // Coverage counters on scene objects: when they first read, what they keep while inactive.
+#include <cmath>
 #include <vector>
 
+#include "platform/core/trace.h"
 #include "tests/paintcomp/paint_scene.h"
 
 namespace sudsy::paintcomp_test {
@@ -154,6 +156,39 @@ TEST_F(CounterTest, ACopiedLayerStartsFromItsContentAndItsCounterFromZero) {
     Frames(1);
     EXPECT_EQ(copyCounter->alphaRatio(), 1) << "fresh content, not the painted texels";
     EXPECT_LT(counter.alphaRatio(), 1);
+}
+
+// A sponge drawn across the floor: the trace shows the first reading of every channel, then
+// one reading each time alpha passes a multiple of 0.05, and nothing while it stands still.
+TEST_F(CounterTest, TracesItsFirstCountAndEachCrossingOfAFiveHundredthStep) {
+    trace::Recorder recorder;
+    PaintableLayer& floor = Square("Floor");
+    CoverageCounterComponent& counter = Counter(floor);
+    SphereBrush& sponge = Sponge({0.05f, 0, 0.5f}, 0.1f);
+    for (int k = 0; k < 10; ++k) {
+        Frames(1);
+        sponge.transform().SetPosition({0.05f + 0.1f * static_cast<float>(k + 1), 0, 0.5f});
+    }
+    sponge.object().SetActive(false);
+    Frames(5);
+
+    const auto events = recorder.Of("coverage");
+    std::vector<float> alpha;
+    int firsts = 0;
+    for (const auto& e : events) {
+        EXPECT_EQ(e["object"], "Floor");
+        EXPECT_EQ(e["counter"], 0);
+        if (e["channel"] == "a")
+            alpha.push_back(e["value"].get<float>());
+        else
+            ++firsts;
+    }
+    EXPECT_EQ(firsts, 3) << "red, green and blue do not move: only their first reading";
+    const auto step = [](float ratio) { return static_cast<int>(std::floor(ratio / 0.05 + 1e-6)); };
+    ASSERT_GE(alpha.size(), 4u);
+    EXPECT_EQ(step(alpha.back()), step(counter.alphaRatio())) << "the last step is traced";
+    for (size_t k = 1; k < alpha.size(); ++k)
+        EXPECT_LT(step(alpha[k]), step(alpha[k - 1])) << "reading " << k << " is in a new step";
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "platform/core/log.h"
@@ -52,15 +54,22 @@ bool NextReport(int pipe, int32_t& counter) {
     return ::read(pipe, &counter, sizeof counter) == sizeof counter;
 }
 
+// The test command's run; SUDSY_LONG=1 in the environment asks for the long one
+// (docs/faults.md).
+int Kills() {
+    const char* longMode = std::getenv("SUDSY_LONG");
+    return longMode != nullptr && std::string_view(longMode) == "1" ? 2000 : 300;
+}
+
 TEST(PrefsKill, AWriterKilledAtRandomMomentsAlwaysLeavesAWholeFlushedState) {
     using Clock = std::chrono::steady_clock;
-    constexpr int kKills = 300;
+    const int kills = Kills();
     prefs::testing::TempDir dir;
     const std::string path = dir / "prefs.json";
     std::mt19937 rng(77);
     int32_t known = 0;  // the counter found by the previous open
     int livesWithWrites = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);

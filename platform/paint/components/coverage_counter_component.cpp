@@ -1,6 +1,8 @@
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/paint/components/paint_components.h"
 #include "platform/paint/components/paint_system.h"
 
@@ -48,6 +50,29 @@ void CoverageCounterComponent::Count() {
     for (int c = 0; c < 4; ++c) s.ratios[c] = s.counter->ratio(static_cast<Channel>(c));
     for (int c = 0; c < 4; ++c) s.counts.texels[c] = s.counter->count(static_cast<Channel>(c));
     s.counted = true;
+    TraceReadings();
+}
+
+void CoverageCounterComponent::TraceReadings() {
+    static constexpr const char* kChannels[4] = {"r", "g", "b", "a"};
+    State& s = state_.value;
+    const bool wanted = trace::Wanted("coverage");
+    for (int c = 0; c < 4; ++c) {
+        // A hair over the float ratio, so that a reading of exactly 0.25 is in step 5, not 4.
+        const int step = static_cast<int>(std::floor(s.ratios[c] / kTraceStep + 1e-6));
+        if (step == s.tracedSteps[c]) continue;
+        s.tracedSteps[c] = step;
+        if (!wanted) continue;
+        int index = 0;
+        for (CoverageCounterComponent* other : object().GetComponents<CoverageCounterComponent>()) {
+            if (other == this) break;
+            ++index;
+        }
+        trace::Emit("coverage", {{"object", object().name},
+                                 {"counter", index},
+                                 {"channel", kChannels[c]},
+                                 {"value", s.ratios[c]}});
+    }
 }
 
 void CoverageCounterComponent::Awake() {

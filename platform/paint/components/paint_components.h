@@ -170,7 +170,10 @@ public:
     PaintableLayer* target() const;
     bool counting() const;
     // Takes the layer's counts if the counter is active; the paint phase calls it each frame.
+    // When the trace wants "coverage", each channel's ratio is written at the first count and
+    // whenever it crosses a multiple of kTraceStep.
     void Count();
+    static constexpr double kTraceStep = 0.05;
 
     void Awake() override;
 
@@ -183,7 +186,10 @@ private:
         bool counted = false;
         ChannelCounts counts;
         std::array<float, 4> ratios{};
+        // The trace's last reading per channel, in steps of kTraceStep; -1 before the first.
+        std::array<int, 4> tracedSteps{-1, -1, -1, -1};
     };
+    void TraceReadings();
     paint_internal::Fresh<State> state_;
 };
 
