@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "app/autoplay.h"
+#include "app/data_dir.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/window.h"
@@ -17,6 +18,14 @@ int main(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
+        if (const DataDirLookup data = FindDataDir(options))
+            std::printf("\nData folder: %s (%s)\n", data.dir.c_str(), data.from.c_str());
+        else
+            std::printf("\nData folder: none; %s\n", data.error.c_str());
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
     if (options.mode == Options::Mode::Headless) return RunHeadless(options);
