@@ -6,7 +6,6 @@
 #include "flow/loading.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
-#include "platform/backend/backend.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/haptics/haptics.h"
@@ -115,7 +114,6 @@ bool Game::Boot(std::string& error) {
         return false;
     }
     const std::string& data = found.dir;
-    UseFontDirectory((fs::path(data) / "fonts").string());
     if (!options_.trace.empty() && !trace::OpenFile(options_.trace)) {
         error = "cannot write the trace file '" + options_.trace + "'";
         return false;
