@@ -1,7 +1,7 @@
 #pragma once
 // The game's layer over the ads and haptics packages: the ad orchestration (AdsHandler), the
-// banner-hiding, banner-inset and claim-video components, the cross-promotion picture, and the haptics
-// wrapper (VibrationManager).
+// banner-hiding, banner-inset and claim-video components, the cross-promotion picture, and the
+// haptics wrapper (VibrationManager).
 #include "ads/ads_handler.h"
 #include "ads/banner_inset.h"
 #include "ads/local_ads_shuffler.h"

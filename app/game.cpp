@@ -1,8 +1,8 @@
 #include "app/game.h"
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "app/data_dir.h"
 #include "flow/game_links.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
@@ -18,10 +18,6 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
 #include "platform/web/web.h"
-
-#ifndef SUDSY_DEFAULT_DATA_DIR
-#define SUDSY_DEFAULT_DATA_DIR "."
-#endif
 
 namespace sudsy {
 
@@ -95,15 +91,11 @@ struct Game::Services {
     std::unique_ptr<ScriptPlayer> script;
 };
 
-std::string DataDir(const Options& options) {
-    if (!options.dataDir.empty()) return options.dataDir;
-    if (const char* env = std::getenv("SUDSY_DATA"); env != nullptr && *env != '\0') return env;
-    return SUDSY_DEFAULT_DATA_DIR;
-}
-
 std::string BotScriptFor(const Options& options, const std::string& sceneName) {
     namespace fs = std::filesystem;
-    const auto files = ListSceneFiles((fs::path(DataDir(options)) / "scenes").string());
+    const DataDirLookup data = FindDataDir(options);
+    if (!data) return "";
+    const auto files = ListSceneFiles((fs::path(data.dir) / "scenes").string());
     auto it = files.find(sceneName);
     if (it == files.end()) return "";
     const std::string bot = BotScriptPath(it->second);
@@ -123,11 +115,12 @@ Game::~Game() {
 
 bool Game::Boot(std::string& error) {
     namespace fs = std::filesystem;
-    const std::string data = DataDir(options_);
-    if (!fs::is_directory(fs::path(data) / "scenes")) {
-        error = "no scenes folder in '" + data + "' (use --data DIR)";
+    const DataDirLookup found = FindDataDir(options_);
+    if (!found) {
+        error = found.error;
         return false;
     }
+    const std::string& data = found.dir;
     if (!options_.trace.empty() && !trace::OpenFile(options_.trace)) {
         error = "cannot write the trace file '" + options_.trace + "'";
         return false;

@@ -53,10 +53,6 @@ private:
     std::function<void(Engine&)> engineSetup_;
 };
 
-// The folder that holds scenes/ and settings/: --data, else $SUDSY_DATA, else the source tree
-// the executable was built from.
-std::string DataDir(const Options& options);
-
 // The bot script of a level ("" if the scene has no file or no bot beside it).
 std::string BotScriptFor(const Options& options, const std::string& sceneName);
 

@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/autoplay.h"
+#include "app/data_dir.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/window.h"
+#include "platform/backend/backend.h"
 
 int main(int argc, char** argv) {
     using namespace sudsy;
@@ -15,10 +18,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Options& options = std::get<Options>(parsed);
+    const DataDirLookup data = FindDataDir(options);
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
+        if (data)
+            std::printf("\nData folder: %s (%s)\n", data.dir.c_str(), data.from.c_str());
+        else
+            std::printf("\nData folder: none; %s\n", data.error.c_str());
         return 0;
     }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    // Here, not as the game boots: a window's renderer reads the fonts as it opens.
+    if (data) UseFontDirectory((std::filesystem::path(data.dir) / "fonts").string());
     if (options.mode == Options::Mode::Headless) return RunHeadless(options);
     // NOTE: autoplay is always the deterministic headless run; --screenshots shows what it did.
     if (options.mode == Options::Mode::Autoplay) return RunAutoplay(options);

@@ -42,11 +42,16 @@ Plays Sudsy in a window. Options:
   --script FILE         scripted input (see docs/script.md)
   --trace FILE          write the trace as JSON lines
   --screenshots DIR     save PNG pictures of frames into DIR
-  --data DIR            the folder holding scenes/ and settings/
+  --data DIR            the folder holding scenes/, settings/ and fonts/ (or set SUDSY_DATA)
   --help                this text
+  --version             the version of the game
 
 A headless run without --frames or --seconds runs until its script ends (or 60 s without one).
 )";
+}
+
+std::string VersionText() {
+    return std::string("sudsy ") + SUDSY_VERSION + "\n";
 }
 
 std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args) {
@@ -64,6 +69,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {

@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;   // with --autoplay: no window
     bool offscreen = false;  // draw frames offscreen (no display needed)
     bool help = false;
+    bool version = false;
     std::string scene;  // start here with a fresh run state instead of the first scene
     std::optional<long> frames;
     std::optional<double> seconds;
@@ -32,5 +33,7 @@ struct Options {
 std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& args);
 
 std::string UsageText();
+// "sudsy" and the version it was built as.
+std::string VersionText();
 
 }  // namespace sudsy

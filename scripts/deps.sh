@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(g++ cmake ninja-build pkg-config libsdl2-dev libepoxy-dev libglm-dev libbullet-dev
       nlohmann-json3-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev
-      libbenchmark-dev zlib1g-dev clang libclang-rt-dev
+      libbenchmark-dev zlib1g-dev clang clang-format libclang-rt-dev
       libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -20,7 +20,7 @@ build() {
         echo "fuzz: clang++ is missing (scripts/deps.sh installs clang and libclang-rt-dev)" >&2
         exit 1
     fi
-    cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDSY_WERROR=ON \
         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" >/dev/null
     cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 }

@@ -60,6 +60,14 @@ std::optional<Vec3> WorldToScreenPoint(const gfx::CameraView& camera, Vec2 scree
 // False with `error` naming the file when it cannot be written.
 bool WritePng(const std::string& path, const gfx::Image& image, std::string& error);
 
+// ---- files
+
+// The folder the running program lies in, from the system; "" when it cannot tell.
+std::string ExecutableDirectory();
+// Text is drawn with the DejaVu Sans files of this folder when it holds them, else with the
+// system's; takes effect when set before the first text is laid out.
+void UseFontDirectory(const std::string& dir);
+
 // ---- drawing
 
 struct RenderStats {

@@ -8,14 +8,25 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/backend/backend.h"
+
 namespace sudsy::backend {
 namespace {
 
-constexpr const char* kFontDirs[] = {"/usr/share/fonts/truetype/dejavu/",
-                                     "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"};
+constexpr const char* kSystemFontDirs[] = {"/usr/share/fonts/truetype/dejavu/",
+                                           "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"};
+
+std::string& GameFontDir() {
+    static std::string dir;
+    return dir;
+}
 
 std::string FindFont(const char* file) {
-    for (const char* dir : kFontDirs) {
+    if (!GameFontDir().empty()) {
+        const std::string path = GameFontDir() + "/" + file;
+        if (std::ifstream(path).good()) return path;
+    }
+    for (const char* dir : kSystemFontDirs) {
         const std::string path = std::string(dir) + file;
         if (std::ifstream(path).good()) return path;
     }
@@ -276,3 +287,11 @@ TextLayout LayoutText(const FontAtlas& font, const TextStyle& style, float pixel
 }
 
 }  // namespace sudsy::backend
+
+namespace sudsy {
+
+void UseFontDirectory(const std::string& dir) {
+    backend::GameFontDir() = dir;
+}
+
+}  // namespace sudsy

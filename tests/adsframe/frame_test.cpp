@@ -300,7 +300,6 @@ TEST_F(MiniLevelTest, TheCameraConstraintGoesAfterItsDelay) {
     frame::RemoveCameraConstraint();  // none left: nothing happens
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The gallery's unlocks and counts that reach a target
 
@@ -328,14 +327,13 @@ TEST_P(GalleryUnlocks, EachFullAwardPictureUnlocksItsOwnButton) {
         EXPECT_EQ(buttons[k]->interactable, c.interactable.count(k) == 1) << "button " << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , GalleryUnlocks,
-    testing::Values(UnlockCase{"none", 0, 0, 0, {}},
-                    UnlockCase{"almostFull", 0.99f, 0.5f, 0, {}},
-                    UnlockCase{"first", 1, 0, 0, {1}},
-                    UnlockCase{"secondAlone", 0, 1, 0, {3}},
-                    UnlockCase{"all", 1, 1, 1, {1, 3, 4}}),
-    [](const auto& tpi) { return std::string(tpi.param.name); });
+INSTANTIATE_TEST_SUITE_P(, GalleryUnlocks,
+                         testing::Values(UnlockCase{"none", 0, 0, 0, {}},
+                                         UnlockCase{"almostFull", 0.99f, 0.5f, 0, {}},
+                                         UnlockCase{"first", 1, 0, 0, {1}},
+                                         UnlockCase{"secondAlone", 0, 1, 0, {3}},
+                                         UnlockCase{"all", 1, 1, 1, {1, 3, 4}}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 TEST_F(MiniLevelTest, AShortToolListIsANamedMissingReference) {
     prefs_.SetFloat("FS2", 1);
