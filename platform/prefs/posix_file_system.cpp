@@ -72,8 +72,17 @@ public:
 
     FileStatus ReadFile(const std::string& path, std::size_t max_bytes, std::string& out) override {
         out.clear();
-        const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+        // Non-blocking, so that a pipe cannot hold the open forever.
+        const int fd = Retry(
+            [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
         if (fd < 0) return FileStatus::Fail(errno, "open", path);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int error = errno;
+            ::close(fd);
+            return S_ISREG(st.st_mode) ? FileStatus::Fail(error, "stat", path)
+                                       : FileStatus::NotRegular(path);
+        }
         char buf[16384];
         while (out.size() <= max_bytes) {
             const ssize_t n = Retry([&] { return ::read(fd, buf, sizeof buf); });

@@ -44,6 +44,13 @@ Prefs::Prefs(std::string path, prefs::FileSystem& files) : path_(std::move(path)
     if (!path_.empty()) Load();
 }
 
+Prefs::Prefs(std::string path, ReadOnly readOnly)
+    : path_(std::move(path)),
+      files_(&prefs::PosixFileSystem()),
+      readOnlyReason_(readOnly.reason.empty() ? "read only" : std::move(readOnly.reason)) {
+    if (!path_.empty()) Load();
+}
+
 Prefs::~Prefs() {
     if (g_current == this) g_current = nullptr;
 }
