@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/core/retry.h"
+
 namespace sudsy {
 
 std::optional<DataFolderLock> DataFolderLock::Take(const std::string& saveFile) {
@@ -19,11 +21,7 @@ std::optional<DataFolderLock> DataFolderLock::Take(const std::string& saveFile) 
     // kernel drops it when the process ends, however it ends.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return DataFolderLock(-1, folder);
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
+    if (RetryOnSignal([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
         const bool taken = errno == EWOULDBLOCK;
         ::close(fd);
         if (taken) return std::nullopt;

@@ -7,20 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/retry.h"
+
 namespace sudsy {
 
 namespace {
 
 struct TooDeep {};
-
-template <typename F>
-auto Retry(F call) {
-    decltype(call()) r;
-    do {
-        r = call();
-    } while (r < 0 && errno == EINTR);
-    return r;
-}
 
 FileRead Failed(int error, const std::string& problem) {
     FileRead r;
@@ -38,8 +31,8 @@ std::string ByteSizeText(std::size_t bytes) {
 
 FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     // Non-blocking, so that a pipe with no writer cannot hold the open forever.
-    const int fd =
-        Retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+    const int fd = RetryOnSignal(
+        [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
     if (fd < 0) return Failed(errno, std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -60,7 +53,7 @@ FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     r.bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[16384];
     for (;;) {
-        const ssize_t n = Retry([&] { return ::read(fd, buf, sizeof buf); });
+        const ssize_t n = RetryOnSignal([&] { return ::read(fd, buf, sizeof buf); });
         if (n < 0) {
             const int error = errno;
             ::close(fd);

@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using prefs::testing::ReadBytes;
+using prefs::testing::Snapshot;
 using prefs::testing::WriteBytes;
 
 // Every run is bounded; the sanitizers reserve far more address space than the game uses.
@@ -34,18 +35,6 @@ std::string Bounded() {
 
 std::string Quote(const fs::path& p) {
     return "'" + p.string() + "'";
-}
-
-// Every entry below `root` with its kind and, for files, its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const auto type = fs::symlink_status(e.path()).type();
-        std::string what = std::to_string(static_cast<int>(type));
-        if (type == fs::file_type::regular) what += ReadBytes(e.path().string());
-        out[fs::relative(e.path(), root).string()] = what;
-    }
-    return out;
 }
 
 class HostileRun : public ::testing::Test {

@@ -45,13 +45,7 @@ std::string Burst(const std::string& burst) {
 
 class HostileScene : public PaintScene {
 protected:
-    static void SetUpTestSuite() {
-        TypeRegistry& types = TypeRegistry::Global();
-        RegisterRenderTypes(types);
-        RegisterPhysicsTypes(types);
-        RegisterPaintTypes(types);
-        RegisterRenderAssets();
-    }
+    static void SetUpTestSuite() { RegisterPaintSceneTypes(); }
 
     HostileScene()
         : dir(fs::temp_directory_path() / ("sudsy-hostile-" + std::to_string(getpid()))) {

@@ -17,23 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using prefs::testing::ReadBytes;
+using prefs::testing::Snapshot;
 using prefs::testing::TempDir;
 using prefs::testing::WriteBytes;
 
 const prefs::Values kSaved = {{"Diamonds", int32_t{1200}}, {"LevelCounter", int32_t{4}}};
-
-// Every entry below `root` with its kind and, for files, its bytes: what "untouched" means.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const fs::path p = e.path();
-        const auto status = fs::symlink_status(p);
-        std::string what = std::to_string(static_cast<int>(status.type()));
-        if (status.type() == fs::file_type::regular) what += ReadBytes(p.string());
-        out[fs::relative(p, root).string()] = what;
-    }
-    return out;
-}
 
 TEST(PrefsForeign, SomethingThatIsNotASaveIsNeverMovedOrWritten) {
     struct Case {
