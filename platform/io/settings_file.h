@@ -25,10 +25,11 @@ T LoadSettingsFile(const std::string& path, const std::string& module,
         Log(module + ": no settings file " + path + "; using " + defaultsName);
         return defaults;
     }
-    JsonParse parsed;
+    const JsonParse parsed =
+        file.ok() ? ParseJsonText(file.bytes, /*comments=*/true) : JsonParse{nullptr, ""};
     if (!file.ok())
         error = path + ": cannot be read: " + file.problem;
-    else if (parsed = ParseJsonText(file.bytes, /*comments=*/true); !parsed.ok())
+    else if (!parsed.ok())
         error = path + ": " + parsed.problem;
     if (!error.empty()) {
         Log(module + ": " + error + "; using " + defaultsName);
