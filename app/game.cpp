@@ -203,7 +203,8 @@ bool Game::OpenPrefs(const std::string& path, std::string& error) {
     }
     Prefs::SetCurrent(s.prefs.get());
     if (!s.prefs->foreign_file().empty()) {
-        error = s.prefs->last_error();
+        error =
+            "'" + s.prefs->foreign_file() + "' cannot hold the saved progress (see the log above)";
         return false;
     }
     return true;
