@@ -95,6 +95,13 @@ bool Prefs::Flush() {
         dirty_ = false;
         return true;
     }
+    if (!readOnlyReason_.empty()) {
+        // Nothing to retry: the values live as long as this copy runs.
+        lastError_ = path_ + " not saved: " + readOnlyReason_;
+        if (lastError_ != loggedFailure_) Log("prefs: " + lastError_);
+        loggedFailure_ = lastError_;
+        return false;
+    }
     const std::string problem = Save();
     if (!problem.empty()) {
         lastError_ = "could not write " + path_ + " (" + problem + ")";

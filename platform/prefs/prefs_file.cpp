@@ -137,7 +137,6 @@ std::optional<std::string> Prefs::MoveAside(const std::string& file, std::string
 std::string Prefs::Save() {
     if (!foreign_.empty())
         return foreign_ + " is not a saved-preferences file and is left untouched";
-    if (!readOnlyReason_.empty()) return "not saved: " + readOnlyReason_;
     const std::vector<std::string> stuck = stuck_;
     for (const std::string& file : stuck) {
         std::string error;
