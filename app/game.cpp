@@ -1,8 +1,11 @@
 #include "app/game.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/data_dir.h"
+#include "app/data_lock.h"
+#include "app/path_checks.h"
 #include "flow/game_links.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
@@ -82,6 +85,7 @@ private:
 }  // namespace
 
 struct Game::Services {
+    std::optional<DataFolderLock> saveLock;
     std::unique_ptr<Prefs> prefs;
     std::unique_ptr<ads::Mediation> ads;
     haptics::Haptics haptics;
@@ -121,6 +125,11 @@ bool Game::Boot(std::string& error) {
         return false;
     }
     const std::string& data = found.dir;
+    const std::string prefsPath = options_.prefs.empty() ? DefaultPrefsPath() : options_.prefs;
+    if (auto clash = CheckRunFiles(options_.trace, prefsPath, options_.script)) {
+        error = *clash;
+        return false;
+    }
     if (!options_.trace.empty() && !trace::OpenFile(options_.trace)) {
         error = "cannot write the trace file '" + options_.trace + "'";
         return false;
@@ -131,10 +140,7 @@ bool Game::Boot(std::string& error) {
     WireEngine(*engine_);
     services_ = std::make_unique<Services>();
 
-    const std::string prefsPath = options_.prefs.empty() ? DefaultPrefsPath() : options_.prefs;
-    services_->prefs =
-        prefsPath.empty() ? std::make_unique<Prefs>() : std::make_unique<Prefs>(prefsPath);
-    Prefs::SetCurrent(services_->prefs.get());
+    if (!OpenPrefs(prefsPath, error)) return false;
 
     const bool headless = options_.mode != Options::Mode::Window;
     auto adsSettings = ads::LoadAdsSettings((fs::path(data) / ads::kAdsSettingsFile).string());
@@ -183,6 +189,30 @@ bool Game::Boot(std::string& error) {
     if (!options_.scene.empty() && first != kFirstScene) PrepareFreshRun(e, first);
     if (!e.LoadSceneNow(first)) {
         error = "the scene '" + first + "' failed to load (see the log above)";
+        return false;
+    }
+    return true;
+}
+
+bool Game::OpenPrefs(const std::string& path, std::string& error) {
+    Services& s = *services_;
+    if (path.empty()) {
+        s.prefs = std::make_unique<Prefs>();
+    } else if (s.saveLock = DataFolderLock::Take(path); s.saveLock) {
+        s.prefs = std::make_unique<Prefs>(path);
+    } else {
+        // Both copies saving would each write over the other's progress.
+        const std::string line = "the save " + path +
+                                 " is in use by another copy of the game; this copy runs "
+                                 "without saving";
+        std::fprintf(stderr, "sudsy: %s\n", line.c_str());
+        Log("prefs: " + line);
+        s.prefs = std::make_unique<Prefs>(path, Prefs::ReadOnly{"in use by another copy"});
+    }
+    Prefs::SetCurrent(s.prefs.get());
+    if (!s.prefs->foreign_file().empty()) {
+        error =
+            "'" + s.prefs->foreign_file() + "' cannot hold the saved progress (see the log above)";
         return false;
     }
     return true;

@@ -45,6 +45,8 @@ public:
 
 private:
     struct Services;
+    // The store of the save at `path` ("" keeps it in memory), locked against other copies.
+    bool OpenPrefs(const std::string& path, std::string& error);
     Options options_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Services> services_;

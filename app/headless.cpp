@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "app/screenshot.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 
 namespace sudsy {
 
@@ -43,7 +44,7 @@ int RunHeadless(const Options& options) {
         game.Frame(options.dt);
         ++frames;
         seconds += options.dt;
-        if (!game.scriptFailure().empty()) break;
+        if (!game.scriptFailure().empty() || !trace::WriteError().empty()) break;
     }
     const std::string failure = game.scriptFailure();
     game.Shutdown();

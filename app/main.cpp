@@ -8,6 +8,19 @@
 #include "app/options.h"
 #include "app/window.h"
 #include "platform/backend/backend.h"
+#include "platform/core/trace.h"
+
+namespace {
+
+// A run whose trace lost lines did not do what it was asked: say so once and fail.
+int WithTraceChecked(int status) {
+    const std::string& error = sudsy::trace::WriteError();
+    if (error.empty()) return status;
+    std::fprintf(stderr, "sudsy: %s\n", error.c_str());
+    return status == 0 ? 1 : status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace sudsy;
@@ -33,9 +46,9 @@ int main(int argc, char** argv) {
     }
     // Here, not as the game boots: a window's renderer reads the fonts as it opens.
     if (data) UseFontDirectory((std::filesystem::path(data.dir) / "fonts").string());
-    if (options.mode == Options::Mode::Headless) return RunHeadless(options);
+    if (options.mode == Options::Mode::Headless) return WithTraceChecked(RunHeadless(options));
     // NOTE: autoplay is always the deterministic headless run; --screenshots shows what it did.
-    if (options.mode == Options::Mode::Autoplay) return RunAutoplay(options);
+    if (options.mode == Options::Mode::Autoplay) return WithTraceChecked(RunAutoplay(options));
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0') &&
@@ -43,5 +56,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sudsy: no display to open a window on; try 'sudsy --headless'\n");
         return 1;
     }
-    return RunWindow(options);
+    return WithTraceChecked(RunWindow(options));
 }

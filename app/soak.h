@@ -31,18 +31,25 @@ struct RoundFigures {
 struct SoakLimits {
     double maxMemoryGrowth = 0.01;  // share of the resident memory after warm-up
     double maxP99Drift = 0.10;      // share of the frame-time 99th percentile after warm-up
+    // The heap's trend over the last half of the rounds. The game's own progress (award
+    // pictures filling) grows it for about ten rounds, then it holds within a few hundred bytes.
+    double maxHeapKbPerRound = 1.0;
 };
 
 struct SoakVerdict {
     bool ok = false;
-    double memoryGrowth = 0;  // the last window's peak resident memory against the first's
-    double p99Drift = 0;      // the last window's median round p99 against the first's
+    double memoryGrowth = 0;    // the last window's peak resident memory against the first's
+    double p99Drift = 0;        // the last window's median round p99 against the first's
+    double heapKbPerRound = 0;  // the least-squares slope of the heap over the last half
     int warmUpRounds = 0;
     std::string summary;  // one line with the figures and, when not ok, what failed
 };
 
-// A tenth of the rounds (at least one) warms up; the first and the last tenth after it are the
-// windows compared. Needs at least three rounds; any failed level fails the soak.
+// A tenth of the rounds (at least one) warms up; the first and the last tenth after it (at least
+// three rounds each where there is room) are the windows compared for resident memory and frame
+// time. The heap in use at the end of each round
+// is judged by its trend over the last half of the rounds: a leak lifts it every round, however
+// little. Needs at least three rounds; any failed level fails the soak.
 SoakVerdict JudgeSoak(const std::vector<RoundFigures>& rounds, const SoakLimits& limits = {});
 
 // This process's resident memory in megabytes (0 where it cannot be read).

@@ -1,7 +1,7 @@
 // The saved-preferences file. Each input is tried three ways: as the whole file bytes, as a
 // payload behind a valid header (random bytes rarely pass the checksum, so this is what reaches
 // the JSON reader), and as the file a store opens through an in-memory file layer. Whatever
-// decodes must encode and decode back to the same values.
+// decodes must encode and decode back to the same values, and stop decoding once damaged.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +46,22 @@ public:
     FileStatus MakeDirectories(const std::string&) override { return FileStatus::Ok(); }
 };
 
+// A file that decodes must stop decoding once its checksum or its payload changes.
+void CheckDamageIsCaught(const std::string& file) {
+    const std::size_t crc = file.find("crc32=");
+    const std::size_t eol = file.find('\n');
+    if (crc == std::string::npos || eol == std::string::npos) std::abort();
+    std::string badCrc = file;
+    char& digit = badCrc[crc + 6];
+    digit = digit == '0' ? '1' : '0';
+    if (sudsy::prefs::Decode(badCrc).ok) std::abort();
+    if (eol + 2 < file.size()) {
+        std::string badPayload = file;
+        badPayload[eol + 1] ^= 0x20;
+        if (sudsy::prefs::Decode(badPayload).ok) std::abort();
+    }
+}
+
 void CheckRoundTrip(const sudsy::prefs::Decoded& d) {
     if (!d.ok) return;
     const sudsy::prefs::Decoded again = sudsy::prefs::Decode(sudsy::prefs::Encode(d.values));
@@ -64,15 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    CheckRoundTrip(sudsy::prefs::Decode(bytes));
+    const sudsy::prefs::Decoded asFile = sudsy::prefs::Decode(bytes);
+    CheckRoundTrip(asFile);
+    if (asFile.ok) CheckDamageIsCaught(std::string(bytes));
     const std::string sealed = sudsy::prefs::Seal(bytes);
-    CheckRoundTrip(sudsy::prefs::Decode(sealed));
+    const sudsy::prefs::Decoded asPayload = sudsy::prefs::Decode(sealed);
+    CheckRoundTrip(asPayload);
+    if (asPayload.ok) CheckDamageIsCaught(sealed);
 
     // Half the inputs open as sealed files so the store sees payloads that pass the checksum.
     MemoryFiles files;
     files.files["/p/prefs.json"] = (size % 2 == 0) ? sealed : std::string(bytes);
+    const std::map<std::string, std::string> before = files.files;
     sudsy::Prefs store("/p/prefs.json", files);
     store.SetInt("fuzz", 1);
-    if (!store.Flush()) std::abort();
+    const bool wrote = store.Flush();
+    // Some other file in the save's place is never written, moved or set aside; a save is.
+    if (store.foreign_file().empty() ? !wrote : (wrote || files.files != before)) std::abort();
     return 0;
 }

@@ -30,10 +30,13 @@ run() {
     local t=$1; shift
     local work="$dir/work/$t"
     mkdir -p "$work" "$dir/artifacts"
+    local dict=()
+    [[ -f "$root/fuzz/dict/$t.dict" ]] && dict=(-dict="$root/fuzz/dict/$t.dict")
     ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
         "$dir/fuzz_$t" -artifact_prefix="$dir/artifacts/$t-" -print_final_stats=1 \
-        -max_len=65536 -timeout=10 -rss_limit_mb=2048 "$@" "$work" "$root/fuzz/corpus/$t"
+        -max_len=65536 -timeout=10 -rss_limit_mb=2048 "${dict[@]}" "$@" "$work" \
+        "$root/fuzz/corpus/$t"
 }
 
 cmd=${1:-smoke}; shift || true

@@ -11,7 +11,7 @@ scripts/build.sh "$dir" -DSUDSY_SANITIZE=ON -DSUDSY_BENCH=OFF -DCMAKE_BUILD_TYPE
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The fuzz smoke run is sanitized already, in a clang build of its own.
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 900 -LE fuzz
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 900 -LE "fuzz|soak"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$dir/app/sudsy" --autoplay --headless --prefs "$work/prefs.json" 2>"$work/game.log" ||

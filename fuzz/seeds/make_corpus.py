@@ -95,8 +95,33 @@ def prefs():
     put("prefs", "bad-crc", sealed(payloads[0]).replace(b"crc32=", b"crc32=0"))
 
 
+def deep():
+    """Nesting far past the readers' limit, and just inside it: random mutation alone never
+    builds a thousand brackets."""
+    lists = "[" * 30000 + "]" * 30000  # within the fuzzers' 64 KB inputs
+    child = '{"name":"n","children":[%s]}'
+    objects = "%s"
+    for _ in range(200):
+        objects = objects % child
+    objects = objects % ""
+    put("scene_file", "deep-lists.json", '{"scene":"d","objects":' + lists + "}")
+    put("scene_file", "deep-children.json", '{"scene":"d","objects":[' + objects + "]}")
+    put("scene_file", "deep-sound.json",
+        '{"scene":"d","assets":[{"name":"s","kind":"sound","sound":' + lists + "}]}")
+    put("scene_file", "wide-prefabs.json", json.dumps(
+        {"scene": "w", "objects": [{"prefab": "TaskBar", "name": "B%d" % i} for i in range(64)]}))
+    repeats = '{"wait":1}'
+    for _ in range(300):
+        repeats = '{"repeat":2,"steps":[%s]}' % repeats
+    put("input_script", "deep-repeats.json", '{"steps":[' + repeats + "]}")
+    put("input_script", "deep-lists.json", '{"steps":' + lists + "}")
+    put("prefs", "deep-payload", lists)
+    put("prefs", "huge-size", b"sudsy-prefs 1 crc32=00000000 bytes=18446744073709551615\n{}\n")
+
+
 if __name__ == "__main__":
     scenes()
     tests()
     probe()
     prefs()
+    deep()

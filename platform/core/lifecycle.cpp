@@ -87,6 +87,7 @@ Object& Engine::Instantiate(const Object& original, Transform* parent) {
         o->tag = src.tag;
         o->layer = src.layer;
         o->activeSelf_ = src.activeSelf_;
+        o->RefreshActiveInHierarchy();
         Transform& t = o->transform();
         if (p != nullptr) t.SetParent(p, false);
         t.localPosition_ = src.transform().localPosition_;

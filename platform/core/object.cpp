@@ -126,6 +126,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    owner_->RefreshActiveInHierarchy();
     MarkChanged();
     if (wasActive != owner_->activeInHierarchy()) owner_->PropagateActive(wasActive);
 }
@@ -188,10 +189,12 @@ Object::Object(Engine& engine, std::string objectName)
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent())
-        if (!t->object().activeSelf_) return false;
-    return true;
+void Object::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    const bool now = activeSelf_ && (parent == nullptr || parent->object().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (Transform* c : transform_.children()) c->object().RefreshActiveInHierarchy();
 }
 
 void Object::SetActive(bool on) {
@@ -199,6 +202,7 @@ void Object::SetActive(bool on) {
     NoteSceneChange();
     const bool was = activeInHierarchy();
     activeSelf_ = on;
+    RefreshActiveInHierarchy();
     if (was != activeInHierarchy()) PropagateActive(was);
 }
 

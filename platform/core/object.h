@@ -159,7 +159,8 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as flags and parents change, so asking costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
     bool persistent() const { return persistent_; }
 
@@ -224,11 +225,14 @@ private:
     friend class Engine;
     friend class Transform;
     void PropagateActive(bool wasActive);
+    // Recomputes the cached flag of this object and, where it changed, of everything below.
+    void RefreshActiveInHierarchy();
 
     Engine* engine_;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool pendingDestroy_ = false;
     bool inScene_ = false;  // lifecycle runs only once the object is registered with the engine

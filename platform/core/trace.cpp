@@ -1,6 +1,8 @@
 #include "platform/core/trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace sudsy::trace {
@@ -8,12 +10,22 @@ namespace sudsy::trace {
 namespace {
 std::function<Stamp()> g_clock;
 std::FILE* g_file = nullptr;
+std::string g_path;
+std::string g_writeError;
 struct Entry {
     Listener listener;
     Interest wants;
 };
 std::map<int, Entry> g_listeners;
 int g_nextId = 1;
+
+// The first failure is kept; the file is dropped so that the rest of the run does not try again.
+void Fail(int error) {
+    if (g_writeError.empty())
+        g_writeError =
+            "the trace file '" + g_path + "' could not be written: " + std::strerror(error);
+}
+
 }  // namespace
 
 void SetClock(std::function<Stamp()> clock) {
@@ -22,14 +34,20 @@ void SetClock(std::function<Stamp()> clock) {
 
 bool OpenFile(const std::string& path) {
     Close();
+    g_writeError.clear();
+    g_path = path;
     if (path.empty()) return true;
     g_file = std::fopen(path.c_str(), "w");
     return g_file != nullptr;
 }
 
 void Close() {
-    if (g_file != nullptr) std::fclose(g_file);
+    if (g_file != nullptr && std::fclose(g_file) != 0) Fail(errno);
     g_file = nullptr;
+}
+
+const std::string& WriteError() {
+    return g_writeError;
 }
 
 bool Wanted(std::string_view event) {
@@ -47,8 +65,11 @@ void Emit(const std::string& event, nlohmann::json fields) {
     for (auto& [k, v] : fields.items()) e[k] = std::move(v);
     if (g_file != nullptr) {
         const std::string line = e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        std::fprintf(g_file, "%s\n", line.c_str());
-        std::fflush(g_file);
+        if (std::fprintf(g_file, "%s\n", line.c_str()) < 0 || std::fflush(g_file) != 0) {
+            Fail(errno);
+            std::fclose(g_file);
+            g_file = nullptr;
+        }
     }
     // A listener may add or remove listeners; iterate over a snapshot.
     const auto snapshot = g_listeners;

@@ -21,6 +21,9 @@ void SetClock(std::function<Stamp()> clock);
 // cannot be opened.
 bool OpenFile(const std::string& path);
 void Close();
+// Why the trace file lost lines ("" while every line was written): the first failed write or
+// close since OpenFile. The file is then closed and the run should fail.
+const std::string& WriteError();
 
 // Emits {"frame", "time", "scene_time", "event", ...fields} to the file and the listeners that
 // want it.

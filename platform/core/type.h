@@ -37,6 +37,9 @@ struct TypeInfo {
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, Operation> operations;
+    // Called once a scene file has set the fields: charges what the component will hold to the
+    // scene's budget (scene_budget.h). Empty for most types.
+    std::function<void(const Component&)> loaded;
 
     const FieldInfo* Field(const std::string& fieldName) const;
     const Operation* Op(const std::string& opName) const;
@@ -129,6 +132,11 @@ public:
         info_.operations[name].call = [fn](Component& c, const OpArg& a) {
             fn(static_cast<T&>(c), a);
         };
+        return *this;
+    }
+
+    TypeBuilder& Loaded(std::function<void(const T&)> fn) {
+        info_.loaded = [fn = std::move(fn)](const Component& c) { fn(static_cast<const T&>(c)); };
         return *this;
     }
 

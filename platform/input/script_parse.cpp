@@ -1,11 +1,9 @@
 // Reads the input-script language (docs/script.md) into ScriptData, with messages that name the
 // file, the JSON path and what is wrong.
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/json_file.h"
 #include "platform/input/input.h"
 #include "platform/input/script_data.h"
 
@@ -295,16 +293,9 @@ const std::string& InputScript::source() const {
 
 ScriptLoad ParseInputScript(std::string_view text, std::string_view sourceName) {
     const std::string source(sourceName);
-    Json json;
-    try {
-        json = Json::parse(text, nullptr, true, true);
-    } catch (const Json::exception& e) {
-        // Also out_of_range, for a number too large for a double. Keep nlohmann's "parse error
-        // at line L, column C: ..." and drop its id prefix.
-        std::string what = e.what();
-        if (const auto cut = what.find("] "); cut != std::string::npos) what.erase(0, cut + 2);
-        return {std::nullopt, source + ": not valid JSON: " + what};
-    }
+    JsonParse parsed = ParseJsonText(text, /*comments=*/true);
+    if (!parsed.ok()) return {std::nullopt, source + ": " + parsed.problem};
+    const Json json = std::move(parsed.value);
     try {
         auto data = std::make_shared<ScriptData>(Script(json));
         data->source = source;
@@ -315,11 +306,9 @@ ScriptLoad ParseInputScript(std::string_view text, std::string_view sourceName) 
 }
 
 ScriptLoad LoadInputScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot read the script: " + std::strerror(errno)};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), path);
+    const FileRead file = ReadRegularFile(path);
+    if (!file.ok()) return {std::nullopt, path + ": cannot read the script: " + file.problem};
+    return ParseInputScript(file.bytes, path);
 }
 
 }  // namespace sudsy

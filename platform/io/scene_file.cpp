@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/core/field_codec.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_budget.h"
 #include "platform/core/type.h"
 
 namespace sudsy {
@@ -31,16 +31,11 @@ const AssetFactory* AssetKinds::Find(const std::string& kind) const {
 }
 
 json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneLoadError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::exception& e) {
-        // Not only parse_error: a number too large for a double throws out_of_range.
-        throw SceneLoadError(path + ": not valid JSON: " + e.what());
-    }
+    const FileRead file = ReadRegularFile(path);
+    if (!file.ok()) throw SceneLoadError(path + ": cannot be read: " + file.problem);
+    JsonParse parsed = ParseJsonText(file.bytes, /*comments=*/true);
+    if (!parsed.ok()) throw SceneLoadError(path + ": " + parsed.problem);
+    return std::move(parsed.value);
 }
 
 namespace {
@@ -72,6 +67,7 @@ public:
         : engine_(engine), label_(std::move(label)), options_(options) {}
 
     void Build(const json& doc) {
+        SceneBudget budget;
         Expect(doc.is_object(), "", "a scene file is a JSON object");
         for (auto& [k, v] : doc.items())
             Expect(k == "scene" || k == "assets" || k == "objects", "/" + k,
@@ -122,6 +118,18 @@ private:
     }
     void Expect(bool ok, const std::string& path, const std::string& what) const {
         if (!ok) Fail(path, what);
+    }
+    void Charge(BudgetKind kind, std::size_t amount, const std::string& path) const {
+        try {
+            SceneBudget::Charge(kind, amount);
+        } catch (const BudgetExceeded& e) {
+            Fail(path, e.what());
+        }
+    }
+    static int Depth(const Transform& t) {
+        int depth = 1;
+        for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) ++depth;
+        return depth;
     }
 
     void ReadAssets(const json& list, const std::string& path, bool fromPrefab = false) {
@@ -192,9 +200,14 @@ private:
         Expect(j.is_object(), path, "an object is a JSON object");
         for (auto& [k, v] : j.items())
             Expect(kObjectKeys.count(k) > 0, path + "/" + k, "unknown key of an object");
+        // Prefabs inside prefabs nest across files, beyond what one file's limit sees.
+        Expect(parent == nullptr || Depth(*parent) < kMaxJsonNesting, path,
+               "objects nested more than " + std::to_string(kMaxJsonNesting) +
+                   " deep (counting the objects inside prefabs)");
         if (j.contains("prefab")) return MakePrefabInstance(j, path, parent, context);
         Expect(j.contains("name") && j["name"].is_string(), path + "/name",
                "every object needs a \"name\" string");
+        Charge(BudgetKind::kObjects, 1, path);
         Object& o = engine_.CreateObject(j["name"], parent);
         ApplyCommon(o, j, path);
         if (j.contains("components"))
@@ -358,6 +371,13 @@ private:
                     Fail(pd.path + "/" + key, e.what());
                 } catch (const json::exception& e) {
                     Fail(pd.path + "/" + key, e.what());
+                }
+            }
+            if (type.loaded) {
+                try {
+                    type.loaded(*pd.component);
+                } catch (const FieldError& e) {
+                    Fail(pd.path, e.what());
                 }
             }
         }

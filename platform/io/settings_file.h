@@ -1,12 +1,12 @@
 #pragma once
 // Settings files of the game (JSON with comments). A missing or broken file is logged once and
 // the built-in defaults are used, so the game always starts.
-#include <fstream>
+#include <cerrno>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 
 namespace sudsy {
@@ -20,21 +20,27 @@ T LoadSettingsFile(const std::string& path, const std::string& module,
                    bool& fromFile) {
     error.clear();
     fromFile = false;
-    std::ifstream in(path);
-    if (!in) {
+    const FileRead file = ReadRegularFile(path);
+    if (file.error == ENOENT) {
         Log(module + ": no settings file " + path + "; using " + defaultsName);
         return defaults;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    const JsonParse parsed =
+        file.ok() ? ParseJsonText(file.bytes, /*comments=*/true) : JsonParse{nullptr, ""};
+    if (!file.ok())
+        error = path + ": cannot be read: " + file.problem;
+    else if (!parsed.ok())
+        error = path + ": " + parsed.problem;
+    if (!error.empty()) {
+        Log(module + ": " + error + "; using " + defaultsName);
+        return defaults;
+    }
     try {
-        T value = parse(nlohmann::json::parse(text.str(), nullptr, true, true));
+        T value = parse(parsed.value);
         fromFile = true;
         return value;
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": not valid JSON: " + e.what();
     } catch (const nlohmann::json::exception& e) {
-        // A number too large for a double, or a wrong type the parse function did not check.
+        // A wrong type the parse function did not check.
         error = path + ": " + e.what();
     } catch (const std::runtime_error& e) {
         error = path + ": " + e.what();

@@ -11,4 +11,11 @@ FileStatus FileStatus::Fail(int error, std::string_view operation, std::string_v
     return s;
 }
 
+FileStatus FileStatus::NotRegular(std::string_view path) {
+    FileStatus s;
+    s.error = kNotRegularFile;
+    s.what = "open " + std::string(path) + ": not a regular file (a folder, device or pipe)";
+    return s;
+}
+
 }  // namespace sudsy::prefs

@@ -16,7 +16,12 @@ struct FileStatus {
     static FileStatus Ok() { return {}; }
     // "rename a -> b: No space left on device"
     static FileStatus Fail(int error, std::string_view operation, std::string_view path);
+    // A folder, device or pipe where a file was expected.
+    static FileStatus NotRegular(std::string_view path);
 };
+
+// The error of FileStatus::NotRegular (no errno says it).
+inline constexpr int kNotRegularFile = -1;
 
 class FileSystem {
 public:
@@ -31,7 +36,7 @@ public:
     // Makes the directory's entries (new and renamed files) durable.
     virtual FileStatus SyncDirectory(const std::string& dir) = 0;
     // Reads at most max_bytes + 1 bytes, so that a caller can tell an oversized file. An absent
-    // file fails with ENOENT.
+    // file fails with ENOENT; anything but a regular file with kNotRegularFile, unread.
     virtual FileStatus ReadFile(const std::string& path, std::size_t max_bytes,
                                 std::string& out) = 0;
     virtual bool Exists(const std::string& path) = 0;

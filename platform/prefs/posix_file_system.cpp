@@ -7,24 +7,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/retry.h"
 #include "platform/prefs/file_system.h"
 
 namespace sudsy::prefs {
 
 namespace {
 
-// Retries calls cut short by a signal.
-template <typename F>
-auto Retry(F call) {
-    decltype(call()) r;
-    do {
-        r = call();
-    } while (r < 0 && errno == EINTR);
-    return r;
-}
-
 FileStatus SyncPath(const std::string& path, int flags, std::string_view operation) {
-    const int fd = Retry([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+    const int fd = RetryOnSignal([&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
     if (fd < 0) return FileStatus::Fail(errno, operation, path);
     FileStatus status;
     if (::fsync(fd) != 0) status = FileStatus::Fail(errno, operation, path);
@@ -35,13 +26,13 @@ FileStatus SyncPath(const std::string& path, int flags, std::string_view operati
 class Posix final : public FileSystem {
 public:
     FileStatus WriteFile(const std::string& path, std::string_view data) override {
-        const int fd = Retry(
+        const int fd = RetryOnSignal(
             [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); });
         if (fd < 0) return FileStatus::Fail(errno, "open", path);
         std::size_t done = 0;
         while (done < data.size()) {
             const ssize_t n =
-                Retry([&] { return ::write(fd, data.data() + done, data.size() - done); });
+                RetryOnSignal([&] { return ::write(fd, data.data() + done, data.size() - done); });
             if (n < 0) {
                 const int error = errno;
                 ::close(fd);
@@ -72,11 +63,20 @@ public:
 
     FileStatus ReadFile(const std::string& path, std::size_t max_bytes, std::string& out) override {
         out.clear();
-        const int fd = Retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+        // Non-blocking, so that a pipe cannot hold the open forever.
+        const int fd = RetryOnSignal(
+            [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
         if (fd < 0) return FileStatus::Fail(errno, "open", path);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int error = errno;
+            ::close(fd);
+            return S_ISREG(st.st_mode) ? FileStatus::Fail(error, "stat", path)
+                                       : FileStatus::NotRegular(path);
+        }
         char buf[16384];
         while (out.size() <= max_bytes) {
-            const ssize_t n = Retry([&] { return ::read(fd, buf, sizeof buf); });
+            const ssize_t n = RetryOnSignal([&] { return ::read(fd, buf, sizeof buf); });
             if (n < 0) {
                 const int error = errno;
                 ::close(fd);

@@ -45,6 +45,13 @@ Prefs::Prefs(std::string path, prefs::FileSystem& files) : path_(std::move(path)
     if (!path_.empty()) Load();
 }
 
+Prefs::Prefs(std::string path, ReadOnly readOnly)
+    : path_(std::move(path)),
+      files_(&prefs::PosixFileSystem()),
+      readOnlyReason_(readOnly.reason.empty() ? "read only" : std::move(readOnly.reason)) {
+    if (!path_.empty()) Load();
+}
+
 Prefs::~Prefs() {
     if (g_current == this) g_current = nullptr;
 }
@@ -88,6 +95,13 @@ bool Prefs::Flush() {
     if (path_.empty()) {
         dirty_ = false;
         return true;
+    }
+    if (!readOnlyReason_.empty()) {
+        // Nothing to retry: the values live as long as this copy runs.
+        lastError_ = path_ + " not saved: " + readOnlyReason_;
+        if (lastError_ != loggedFailure_) Log("prefs: " + lastError_);
+        loggedFailure_ = lastError_;
+        return false;
     }
     const std::string problem = Save();
     if (!problem.empty()) {

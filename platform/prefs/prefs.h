@@ -40,6 +40,12 @@ public:
     explicit Prefs(std::string path);
     // The same through another file layer (tests inject failures); `files` must outlive this.
     Prefs(std::string path, prefs::FileSystem& files);
+    // Reads the file but never writes, moves or sets anything aside: another copy of the game
+    // holds it. Flush fails with "not saved: <reason>", logged once.
+    struct ReadOnly {
+        std::string reason;
+    };
+    Prefs(std::string path, ReadOnly readOnly);
     ~Prefs();
     Prefs(const Prefs&) = default;
     Prefs(Prefs&&) = default;
@@ -66,6 +72,9 @@ public:
     const std::string& path() const { return path_; }
     const std::map<std::string, Value>& values() const { return values_; }
     Source source() const { return source_; }
+    // The file found at the save's path (or its last good copy's) that is not a save at all: a
+    // folder, device, pipe or some other file. It is never moved or written; "" if none.
+    const std::string& foreign_file() const { return foreign_; }
     // The problem of the last failed Flush, or of the open when the file was damaged; "" if none.
     const std::string& last_error() const { return lastError_; }
 
@@ -98,6 +107,8 @@ private:
     std::vector<std::string> stuck_;
     std::string loggedFailure_;
     int failures_ = 0;
+    std::string foreign_;
+    std::string readOnlyReason_;
 };
 
 }  // namespace sudsy

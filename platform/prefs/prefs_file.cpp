@@ -28,7 +28,8 @@ std::string BackupOf(const std::string& path) {
 }
 
 struct Opened {
-    enum class Kind { kMissing, kGood, kDamaged } kind;
+    // kForeign: something that is not a save stands at its path; it is never moved or written.
+    enum class Kind { kMissing, kGood, kDamaged, kForeign } kind;
     prefs::Values values;
     std::string problem;
 };
@@ -40,8 +41,11 @@ Opened Open(prefs::FileSystem& files, const std::string& file) {
     if (!read.ok()) {
         // A missing directory on the way is a missing file too; writing will say why it fails.
         if (read.error == ENOENT || read.error == ENOTDIR) return {Kind::kMissing, {}, ""};
+        if (read.error == prefs::kNotRegularFile) return {Kind::kForeign, {}, read.what};
         return {Kind::kDamaged, {}, "cannot be read: " + read.what};
     }
+    if (!prefs::LooksLikeSave(bytes))
+        return {Kind::kForeign, {}, "its content is not a saved-preferences file"};
     if (bytes.size() > kMaxFileBytes) return {Kind::kDamaged, {}, "larger than any saved file"};
     prefs::Decoded decoded = prefs::Decode(bytes);
     if (!decoded.ok) return {Kind::kDamaged, {}, decoded.problem};
@@ -52,14 +56,25 @@ Opened Open(prefs::FileSystem& files, const std::string& file) {
 
 void Prefs::Load() {
     using Kind = Opened::Kind;
+    const std::string backup = BackupOf(path_);
     Opened main = Open(*files_, path_);
+    // A write renames the file over its last good copy, so a stranger at either name stops
+    // every write.
+    Opened copy =
+        main.kind == Kind::kForeign ? Opened{Kind::kMissing, {}, ""} : Open(*files_, backup);
+    for (const auto& [file, opened] : {std::pair{path_, &main}, std::pair{backup, &copy}}) {
+        if (opened->kind != Kind::kForeign) continue;
+        foreign_ = file;
+        lastError_ = file + " is not a saved-preferences file (" + opened->problem +
+                     "); it is left untouched and nothing is saved";
+        Log("prefs: " + lastError_);
+        return;
+    }
     if (main.kind == Kind::kGood) {
         values_ = std::move(main.values);
         source_ = Source::kFile;
         return;
     }
-    const std::string backup = BackupOf(path_);
-    Opened copy = Open(*files_, backup);
     if (copy.kind == Kind::kGood) {
         values_ = std::move(copy.values);
         source_ = Source::kBackup;
@@ -77,6 +92,12 @@ void Prefs::Load() {
 
 void Prefs::ReportDamage(const std::string& file, const std::string& problem,
                          const std::string& outcome) {
+    if (!readOnlyReason_.empty()) {
+        // The copy of the game that holds the save deals with it.
+        lastError_ = file + " is unreadable or damaged (" + problem + "); " + outcome;
+        Log("prefs: " + lastError_);
+        return;
+    }
     std::string error;
     const std::optional<std::string> aside = MoveAside(file, error);
     lastError_ =
@@ -114,6 +135,8 @@ std::optional<std::string> Prefs::MoveAside(const std::string& file, std::string
 }
 
 std::string Prefs::Save() {
+    if (!foreign_.empty())
+        return foreign_ + " is not a saved-preferences file and is left untouched";
     const std::vector<std::string> stuck = stuck_;
     for (const std::string& file : stuck) {
         std::string error;

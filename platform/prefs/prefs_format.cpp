@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_file.h"
 #include "platform/core/math.h"
 
 namespace sudsy::prefs {
@@ -189,7 +191,8 @@ Decoded Decode(std::string_view bytes) {
     if (version != kVersion) return Reject("unknown format version " + std::to_string(version));
 
     const std::string_view body = bytes.substr(eol + 1);
-    if (body.size() < size + 1)
+    // `size` comes from the file: compare without adding to it, which could wrap.
+    if (body.size() <= size)
         return Reject("truncated (" + std::to_string(body.size()) + " of " +
                       std::to_string(size + 1) + " bytes after the header)");
     if (body.size() > size + 1 || body[size] != '\n')
@@ -197,13 +200,21 @@ Decoded Decode(std::string_view bytes) {
     const std::string_view payload = body.substr(0, size);
     if (Crc32(payload) != crc) return Reject("checksum mismatch");
 
-    const auto json = nlohmann::json::parse(payload, nullptr, false);
-    if (json.is_discarded()) return Reject("the values are not valid JSON");
+    const JsonParse json = ParseJsonText(payload, /*comments=*/false);
+    if (!json.ok()) return Reject("the values are " + json.problem);
     Decoded d;
-    d.problem = ReadValues(json, d.values);
+    d.problem = ReadValues(json.value, d.values);
     d.ok = d.problem.empty();
     if (!d.ok) d.values.clear();
     return d;
+}
+
+bool LooksLikeSave(std::string_view bytes) {
+    const std::size_t compared = std::min(bytes.size(), kMagic.size());
+    std::size_t damaged = 0;
+    for (std::size_t i = 0; i < compared; ++i) damaged += bytes[i] != kMagic[i];
+    // A third of the mark may be damaged: a few flipped bits, never some other file's start.
+    return damaged * 3 <= compared;
 }
 
 }  // namespace sudsy::prefs

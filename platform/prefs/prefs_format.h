@@ -28,6 +28,11 @@ struct Decoded {
 
 Decoded Decode(std::string_view bytes);
 
+// Whether the bytes could be a saved file, whole or damaged: empty, or opening with the
+// format's mark give or take a few damaged bytes. Anything else is some other file put in the
+// save's place, which the store must never move or write over.
+bool LooksLikeSave(std::string_view bytes);
+
 // The JSON number that shows a float as its shortest text and reads back as the same float.
 double FloatForJson(float value);
 

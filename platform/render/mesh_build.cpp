@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/scene_budget.h"
+
 namespace sudsy::mesh_internal {
 namespace {
 
@@ -21,7 +23,10 @@ void AddTriangle(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
     mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
+// Every chart reserves its room first, so a mesh too large for the scene is refused before it
+// takes the memory.
 void Reserve(Mesh& mesh, size_t vertices, size_t triangles) {
+    SceneBudget::Charge(BudgetKind::kMeshVertices, vertices);
     mesh.positions.reserve(mesh.positions.size() + vertices);
     mesh.normals.reserve(mesh.normals.size() + vertices);
     mesh.uvs.reserve(mesh.uvs.size() + vertices);

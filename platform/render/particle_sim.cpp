@@ -63,7 +63,13 @@ void ParticleSystem::Emit(int count) {
     if (count <= 0) return;
     const Mat4 toWorld = transform().localToWorld();
     const Quat rotation = transform().rotation();
-    for (int i = 0; i < count; ++i) EmitOne(toWorld, rotation);
+    EmitMany(count, toWorld, rotation);
+}
+
+void ParticleSystem::EmitMany(int count, const Mat4& toWorld, const Quat& rotation) {
+    // A full system takes no more; stop asking instead of refusing one by one.
+    const int room = std::max(0, cap() - static_cast<int>(particles_.size()));
+    for (int i = 0; i < std::min(count, room); ++i) EmitOne(toWorld, rotation);
 }
 
 void ParticleSystem::EmitOne(const Mat4& toWorld, const Quat& rotation) {
@@ -107,9 +113,11 @@ void ParticleSystem::RunEmission(float dt, const Mat4& toWorld, const Quat& rota
         const float step = std::min(remaining, cycle - time_);
         if (emission) {
             emitCarry_ += std::max(rateOverTime, 0.0f) * step;
-            const int n = static_cast<int>(std::floor(emitCarry_ + kCountEpsilon));
+            // No system holds more than the hard cap, whatever the rate asks for.
+            const int n = static_cast<int>(std::min(std::floor(emitCarry_ + kCountEpsilon),
+                                                    static_cast<float>(kParticleHardCap)));
             emitCarry_ = std::max(0.0f, emitCarry_ - static_cast<float>(n));
-            for (int i = 0; i < n; ++i) EmitOne(toWorld, rotation);
+            EmitMany(n, toWorld, rotation);
             const float end = time_ + step;
             for (size_t b = 0; b < bursts.size(); ++b) {
                 const ParticleBurst& burst = bursts[b];
@@ -117,7 +125,7 @@ void ParticleSystem::RunEmission(float dt, const Mat4& toWorld, const Quat& rota
                        burst.time + burst.interval * static_cast<float>(burstsFired_[b]) <=
                            end + kCountEpsilon) {
                     ++burstsFired_[b];
-                    for (int i = 0; i < burst.count; ++i) EmitOne(toWorld, rotation);
+                    EmitMany(burst.count, toWorld, rotation);
                 }
             }
         }

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_budget.h"
 #include "platform/core/trace.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_world.h"
@@ -75,8 +76,12 @@ void FieldCodec<ParticleBurst>::Read(ParticleBurst& v, const nlohmann::json& j, 
         }
     }
     if (b.time < 0) throw FieldError("\"time\": a burst's time is 0 or more");
-    if (b.count < 0) throw FieldError("\"count\": a burst's count is 0 or more");
-    if (b.cycles < 1) throw FieldError("\"cycles\": a burst runs at least once");
+    if (b.count < 0 || b.count > kParticleHardCap)
+        throw FieldError("\"count\": a burst's count is from 0 to " +
+                         std::to_string(kParticleHardCap) + " (no system holds more)");
+    if (b.cycles < 1 || b.cycles > kMaxBurstCycles)
+        throw FieldError("\"cycles\": a burst runs from 1 to " + std::to_string(kMaxBurstCycles) +
+                         " times");
     if (!(b.interval > 0)) throw FieldError("\"interval\": expected a positive number of seconds");
     v = b;
 }
@@ -112,6 +117,10 @@ const TypeInfo& ParticleSystem::Type() {
                                   .Op("Play", Fn([](P& p, const OpArg&) { p.Play(); }))
                                   .Op("Stop", Fn([](P& p, const OpArg&) { p.Stop(); }))
                                   .Op("Clear", Fn([](P& p, const OpArg&) { p.Clear(); }))
+                                  .Loaded([](const P& p) {
+                                      SceneBudget::ChargeFor(BudgetKind::kParticles, &p,
+                                                             static_cast<std::size_t>(p.cap()));
+                                  })
                                   .Build();
     return t;
 }

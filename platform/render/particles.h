@@ -91,6 +91,8 @@ struct FieldCodec<ParticleBurst> : FieldCodecBase<ParticleBurst> {
 
 // No system holds more than this many particles, whatever its maxParticles says.
 inline constexpr int kParticleHardCap = 100000;
+// The most times one burst repeats in a cycle.
+inline constexpr int kMaxBurstCycles = 10000;
 
 class ParticleSystem : public ComponentOf<ParticleSystem> {
     SUDSY_COMPONENT(ParticleSystem)
@@ -172,6 +174,7 @@ private:
     void PlaySelf();
     void StopSelf(ParticleStopBehavior behavior);
     void EmitOne(const Mat4& localToWorld, const Quat& rotation);
+    void EmitMany(int count, const Mat4& localToWorld, const Quat& rotation);
     void RunEmission(float dt, const Mat4& localToWorld, const Quat& rotation);
     void Move(float dt, const Mat4& localToWorld, const Quat& rotation,
               std::vector<ParticleCollisionEvent>& hits);

@@ -1,32 +1,19 @@
 // Runs the real executable the way a player's shell or CI would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/app/run_sudsy.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int code;
-    std::string output;
-};
-
-RunResult Sudsy(const std::string& args) {
-    const std::string cmd = std::string("'") + SUDSY_EXE + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using sudsy::app_test::RunResult;
+using sudsy::app_test::Sudsy;
 
 std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
     std::vector<nlohmann::json> events;

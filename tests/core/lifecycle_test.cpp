@@ -177,3 +177,40 @@ TEST_F(Lifecycle, ChangeFlagIsSetByMovesOfTheTransformOrItsParents) {
 
 }  // namespace
 }  // namespace sudsy::test
+
+namespace sudsy::test {
+namespace {
+
+// The flag is kept, not worked out on each ask: every way it can change must reach the objects
+// below, however deep.
+TEST_F(Lifecycle, ActiveInHierarchyFollowsFlagsReparentingAndCopiesAllTheWayDown) {
+    Object& root = engine.CreateObject("root");
+    Object* leaf = &root;
+    for (int i = 0; i < 2000; ++i) leaf = &engine.CreateObject("n", &leaf->transform());
+    Object& off = engine.CreateObject("off");
+    off.SetActive(false);
+
+    root.SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    root.SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    Object& middle = leaf->transform().parent()->object();
+    middle.transform().SetParent(&off.transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_FALSE(middle.activeInHierarchy());
+    EXPECT_TRUE(middle.activeSelf());
+    middle.transform().SetParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    // An inactive copy, and children made under an inactive parent, start inactive.
+    Object& copy = engine.Instantiate(off);
+    EXPECT_FALSE(copy.activeInHierarchy());
+    Object& child = engine.CreateObject("child", &off.transform());
+    EXPECT_FALSE(child.activeInHierarchy());
+    off.SetActive(true);
+    EXPECT_TRUE(child.activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace sudsy::test

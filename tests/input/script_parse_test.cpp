@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <string>
 
 #include "platform/input/input.h"
 
@@ -116,6 +118,59 @@ TEST(ScriptParsing, AFileIsNamedInItsOwnMessages) {
     std::ofstream(path) << R"({"steps": [{"wait": "soon"}]})";
     const ScriptLoad load = LoadInputScript(path);
     EXPECT_EQ(load.error, path + ": steps[0].wait: expected a number, got \"soon\"");
+}
+
+std::string Nested(const std::string& open, const std::string& close, int depth) {
+    std::string out;
+    for (int i = 0; i < depth; ++i) out += open;
+    for (int i = 0; i < depth; ++i) out += close;
+    return out;
+}
+
+TEST(ScriptParsing, DeepNestingIsRefusedBeforeAnythingRecurses) {
+    const std::string limit = "bot.json: lists and objects nested more than 128 deep";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"100,000 nested lists", "{\"steps\": " + Nested("[", "]", 100000) + "}"},
+        {"10,000 nested repeats",
+         "{\"steps\": [" + Nested("{\"repeat\": 2, \"steps\": [", "]}", 10000) + "]}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScriptLoad load = ParseInputScript(c.text, "bot.json");
+        EXPECT_FALSE(load);
+        EXPECT_EQ(load.error.rfind(limit, 0), 0u) << load.error.substr(0, 200);
+    }
+    // Nesting a script would really use still reads.
+    std::string forty = "{\"wait\": 1}";
+    for (int i = 0; i < 40; ++i) forty = "{\"repeat\": 2, \"steps\": [" + forty + "]}";
+    forty = "{\"steps\": [" + forty + "]}";
+    EXPECT_TRUE(ParseInputScript(forty, "bot.json")) << ParseInputScript(forty, "bot.json").error;
+}
+
+TEST(ScriptParsing, OnlyARegularFileOfAtMost16MBIsRead) {
+    const std::string dir = std::string(SUDSY_BINARY_DIR) + "/input_script_parse_test";
+    ::mkdir(dir.c_str(), 0700);
+    const std::string fifo = dir + "/pipe.json";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir + "/big.json";
+    std::ofstream(big) << "{} //" << std::string((16u << 20) - 4, 'x');
+    const struct {
+        std::string path;
+        const char* problem;
+    } cases[] = {
+        {fifo, "not a regular file (a folder, device or pipe)"},         // would block in open()
+        {"/dev/zero", "not a regular file (a folder, device or pipe)"},  // would grow forever
+        {dir, "not a regular file (a folder, device or pipe)"},
+        {big, "larger than 16 MB"},
+    };
+    for (const auto& c : cases) {
+        const ScriptLoad load = LoadInputScript(c.path);
+        EXPECT_EQ(load.error, c.path + ": cannot read the script: " + c.problem);
+    }
 }
 
 }  // namespace

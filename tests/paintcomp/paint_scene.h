@@ -16,6 +16,15 @@
 
 namespace sudsy::paintcomp_test {
 
+// The types and assets the painting scene files name.
+inline void RegisterPaintSceneTypes() {
+    TypeRegistry& types = TypeRegistry::Global();
+    RegisterRenderTypes(types);
+    RegisterPhysicsTypes(types);
+    RegisterPaintTypes(types);
+    RegisterRenderAssets();
+}
+
 inline constexpr int kTexels = 64;  // per side of a square's layer
 inline constexpr float kFrame = 0.1f;
 

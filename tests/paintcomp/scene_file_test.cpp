@@ -50,13 +50,7 @@ constexpr const char* kScene = R"({
 
 class PaintSceneFile : public PaintScene {
 protected:
-    static void SetUpTestSuite() {
-        TypeRegistry& types = TypeRegistry::Global();
-        RegisterRenderTypes(types);
-        RegisterPhysicsTypes(types);
-        RegisterPaintTypes(types);
-        RegisterRenderAssets();
-    }
+    static void SetUpTestSuite() { RegisterPaintSceneTypes(); }
 
     // Loads `doc` as the scene "T"; on failure returns the loader's message.
     std::string Load(const json& doc) {

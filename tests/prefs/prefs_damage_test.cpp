@@ -47,7 +47,8 @@ struct DamageCase {
 std::vector<DamageCase> DamageCases() {
     const std::string good = prefs::Encode(kNewer);
     return {
-        {"garbage", "\x89PNG\r\n\x1a\n not this at all", "not a preferences file"},
+        {"a damaged mark", ChangeOnce(good, "sudsy-prefs", "sUdsy-pRefs"),
+         "not a preferences file"},
         {"empty", "", "empty"},
         {"cut short", good.substr(0, good.size() - 12), "truncated"},
         {"a forged diamond balance", ChangeOnce(good, "1200", "9999"), "checksum mismatch"},
@@ -62,6 +63,13 @@ std::vector<DamageCase> DamageCases() {
         {"an int beyond 32 bits",
          prefs::Seal(R"({"float":{},"int":{"Diamonds":4294967296},"string":{}})"),
          "\"Diamonds\" is not a valid int"},
+        {"an int below 32 bits",
+         prefs::Seal(R"({"float":{},"int":{"Diamonds":-2147483649},"string":{}})"),
+         "\"Diamonds\" is not a valid int"},
+        {"a size that would wrap around",
+         "sudsy-prefs 1 crc32=00000000 bytes=18446744073709551615\n{}\n", "truncated"},
+        {"values nested too deep", prefs::Seal(std::string(100000, '[') + std::string(100000, ']')),
+         "nested more than 128 deep"},
         {"a float beyond float range",
          prefs::Seal(R"({"float":{"FS1":1e300},"int":{},"string":{}})"),
          "\"FS1\" is not a valid float"},
@@ -128,8 +136,8 @@ TEST(PrefsDamage, ADamagedFileIsReportedKeptAsideAndNeverLoaded) {
 TEST(PrefsDamage, ADamagedLastGoodCopyIsAlsoSetAside) {
     TempDir dir;
     const std::string path = dir / "prefs.json";
-    WriteBytes(path, "torn");
-    WriteBytes(path + ".bak", "also torn");
+    WriteBytes(path, "sudsy-prefs 1 torn");
+    WriteBytes(path + ".bak", "sudsy-prefs 1 also torn");
     LogCapture log;
     const Prefs p(path);
     EXPECT_TRUE(p.values().empty());
@@ -156,7 +164,7 @@ TEST(PrefsDamage, DamagedFilesNeverReplaceEachOther) {
     const std::string path = dir / "prefs.json";
     std::vector<std::string> written;
     for (int i = 0; i < 4; ++i) {
-        written.push_back("damage number " + std::to_string(i));
+        written.push_back("sudsy-prefs damage number " + std::to_string(i));
         WriteBytes(path, written.back());
         LogCapture log;
         const Prefs p(path);
@@ -185,7 +193,7 @@ TEST(PrefsDamage, AnUnreadableFileIsSetAsideLikeADamagedOne) {
 TEST(PrefsDamage, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     FaultFileSystem files;
     const std::string path = "/d/prefs.json";
-    files.Put(path, "torn");
+    files.Put(path, "sudsy-prefs 1 torn");
     files.Put(path + ".bak", prefs::Encode(kOlder));
     bool locked = true;
     files.SetFaults([&](Op op, const std::string& from) {
@@ -199,7 +207,7 @@ TEST(PrefsDamage, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     p.SetInt("Diamonds", 600);
     EXPECT_FALSE(p.Flush());
     EXPECT_NE(p.last_error().find("cannot be moved aside"), std::string::npos) << p.last_error();
-    EXPECT_EQ(files.Get(path), "torn");
+    EXPECT_EQ(files.Get(path), "sudsy-prefs 1 torn");
     EXPECT_EQ(files.Get(path + ".bak"), prefs::Encode(kOlder));
     EXPECT_TRUE(p.dirty());
 
@@ -208,7 +216,7 @@ TEST(PrefsDamage, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     EXPECT_EQ(log.Count("moved the damaged file " + path + " aside"), 1);
     EXPECT_EQ(Prefs(path, files).GetInt("Diamonds"), 600);
     int torn = 0;
-    for (const std::string& name : files.Names()) torn += files.Get(name) == "torn";
+    for (const std::string& name : files.Names()) torn += files.Get(name) == "sudsy-prefs 1 torn";
     EXPECT_EQ(torn, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,19 @@ inline std::string ReadBytes(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Every entry below `root` with its kind and, for files, its bytes: what "untouched" means.
+inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const auto type = fs::symlink_status(e.path()).type();
+        std::string what = std::to_string(static_cast<int>(type));
+        if (type == fs::file_type::regular) what += ReadBytes(e.path().string());
+        out[fs::relative(e.path(), root).string()] = what;
+    }
+    return out;
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {

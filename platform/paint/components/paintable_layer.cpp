@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/core/scene_budget.h"
 #include "platform/paint/components/paint_components.h"
 #include "platform/paint/components/paint_fields.h"
 #include "platform/paint/components/paint_system.h"
@@ -23,6 +24,11 @@ const TypeInfo& PaintableLayer::Type() {
                             .Field("detailScale", &PaintableLayer::detailScale)
                             .Op("SetPaintEnabled", &PaintableLayer::SetPaintEnabled)
                             .Op("Refill", &PaintableLayer::Refill)
+                            .Loaded([](const PaintableLayer& p) {
+                                SceneBudget::ChargeFor(BudgetKind::kPaintTexels, &p,
+                                                       static_cast<std::size_t>(p.width) *
+                                                           static_cast<std::size_t>(p.height));
+                            })
                             .Build();
         // Checked here so that a bad size is a load error naming the field.
         paint_internal::AddIntField<PaintableLayer>(info, "width", &PaintableLayer::width, 1,
