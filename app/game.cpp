@@ -125,7 +125,12 @@ bool Game::Boot(std::string& error) {
         return false;
     }
     const std::string& data = found.dir;
-    const std::string prefsPath = options_.prefs.empty() ? DefaultPrefsPath() : options_.prefs;
+    // A headless run or a bot is not the player: without --prefs it keeps a fresh save in memory,
+    // so it neither reads the player's progress (it stays deterministic) nor writes over it.
+    const bool windowed = options_.mode == Options::Mode::Window;
+    const std::string prefsPath = !options_.prefs.empty() ? options_.prefs
+                                  : windowed              ? DefaultPrefsPath()
+                                                          : std::string();
     if (auto clash = CheckRunFiles(options_.trace, prefsPath, options_.script)) {
         error = *clash;
         return false;
@@ -142,7 +147,7 @@ bool Game::Boot(std::string& error) {
 
     if (!OpenPrefs(prefsPath, error)) return false;
 
-    const bool headless = options_.mode != Options::Mode::Window;
+    const bool headless = !windowed;
     auto adsSettings = ads::LoadAdsSettings((fs::path(data) / ads::kAdsSettingsFile).string());
     services_->ads = std::make_unique<ads::Mediation>(adsSettings.settings, *services_->prefs);
     services_->ads->SetHeadless(headless);

@@ -38,7 +38,8 @@ Plays Sudsy in a window. Options:
   --seconds S           stop after S seconds of frame time
   --dt S                headless frame time in seconds (default 1/60)
   --seed N              random seed (default 1)
-  --prefs FILE          saved preferences file (default: the user's data directory)
+  --prefs FILE          saved preferences file (default: the user's data directory in a window;
+                        headless and autoplay runs keep a fresh save in memory)
   --script FILE         scripted input (see docs/script.md)
   --trace FILE          write the trace as JSON lines
   --screenshots DIR     save PNG pictures of frames into DIR

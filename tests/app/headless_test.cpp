@@ -121,6 +121,29 @@ TEST_F(Headless, AutoplayPlaysTheRosterFromTheLoadingSceneRoundToTheFirstLevel) 
     EXPECT_EQ(r.output.find("no hand-off"), std::string::npos) << r.output;
 }
 
+// A bot is not the player: without --prefs it neither reads the player's save (a headless run
+// stays the same run) nor writes over it.
+TEST_F(Headless, ABotWithoutPrefsLeavesThePlayersSaveAlone) {
+    const fs::path save = dir / "data" / "sudsy" / "prefs.json";
+    fs::create_directories(save.parent_path());
+    const std::string env = "XDG_DATA_HOME='" + (dir / "data").string() + "' ";
+    // A player well into the roster.
+    const std::string progress = R"({"SceneName": "Toilet", "Diamonds": 4200})";
+    { std::ofstream(save) << progress; }
+    const auto before = fs::last_write_time(save);
+    const RunResult r = Sudsy("--autoplay --headless --levels 'Test Level'", env);
+    EXPECT_EQ(r.code, 0) << r.output;
+    const RunResult roster = Sudsy("--autoplay --headless", env);
+    const size_t first = roster.output.find(" frames ");
+    ASSERT_NE(first, std::string::npos) << roster.output;
+    EXPECT_EQ(roster.output.compare(roster.output.rfind('\n', first) + 1, 12, "wind screen "), 0)
+        << "a fresh save starts at the first level\n"
+        << roster.output;
+    EXPECT_EQ(fs::last_write_time(save), before);
+    std::ifstream in(save);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), progress);
+}
+
 // The first picture, the hand-off and the level-complete screen, for each level played.
 TEST_F(Headless, AutoplayWithScreenshotsKeepsEachLevelsThreePictures) {
     const fs::path shots = dir / "shots";
