@@ -16,6 +16,7 @@
 #include "platform/render/particles.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "tools/tool_util.h"
 
 namespace sudsy {
 
@@ -38,14 +39,6 @@ constexpr float kRevealLabelSeconds = 0.5f;
 
 Camera& CameraOn(Object& object) {
     return frame::Require<Camera>(object, "Cam");
-}
-
-Tween FieldOfViewTween(Camera& camera, float fieldOfView, float seconds) {
-    Camera* c = &camera;
-    return tween::To<float>(
-               TweenLink(camera), [c] { return c->fieldOfView; },
-               [c](const float& v) { c->fieldOfView = v; }, fieldOfView, seconds)
-        .SetEase(Ease::Linear);
 }
 
 }  // namespace
@@ -140,7 +133,7 @@ void CleaningScript::Release() {
 void CleaningScript::Zoom(float fieldOfView) {
     // A zoom still running from the last press or release would fight this one.
     zoom_.Kill();
-    zoom_ = FieldOfViewTween(CameraOn(*Cam), fieldOfView, kZoomSeconds);
+    zoom_ = tool_util::TweenFieldOfView(CameraOn(*Cam), fieldOfView, kZoomSeconds);
 }
 
 void CleaningScript::EndTest() {
@@ -161,7 +154,8 @@ Sequence CleaningScript::SceneReload() {
     MatCC->object().SetActive(false);
     SpikesCC->object().SetActive(false);
     zoom_.Kill();
-    FieldOfViewTween(CameraOn(frame::MainCameraObject()), kEndFieldOfView, kEndWidenSeconds)
+    tool_util::TweenFieldOfView(CameraOn(frame::MainCameraObject()), kEndFieldOfView,
+                                kEndWidenSeconds)
         .OnComplete(*this, [this] {
             levelpanel->SetActive(false);
             EndShineSfx->Play();
