@@ -91,8 +91,12 @@ LevelRun PlayLevel(const LevelRunOptions& o) {
     options.scene = o.scene;
     options.dt = o.dt;
     options.seed = o.seed;
-    options.prefs = (dir / "prefs.json").string();
-    fs::remove(options.prefs);
+    if (o.prefs.empty()) {
+        options.prefs = (dir / "prefs.json").string();
+        fs::remove(options.prefs);
+    } else {
+        options.prefs = o.prefs;
+    }
     options.script = o.bot.empty() ? BotScriptFor(options, o.scene) : o.bot;
     trace::Recorder recorder;
     {

@@ -40,6 +40,8 @@ struct LevelRunOptions {
     double afterHandoff = 1;  // keep running this long after the first hand-off
     float dt = 1.0f / 60.0f;
     unsigned long long seed = 1;
+    // A saved-preferences file to play with and keep (plays in a row); empty: a fresh one.
+    std::string prefs;
 };
 
 LevelRun PlayLevel(const LevelRunOptions& options);
