@@ -3,6 +3,8 @@
 #include "flow/flow.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
+#include "levels/household/CheckTrigger.h"
+#include "levels/household/PlateCleaning.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
 #include "levels/vehicle/PathFollower.h"
@@ -53,6 +55,8 @@ void RegisterAllTypes() {
     RegisterToiletHandlerTypes(r);
     RegisterWashingMachinManagerTypes(r);
     RegisterPathFollowerTypes(r);
+    RegisterPlateCleaningTypes(r);
+    RegisterCheckTriggerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
