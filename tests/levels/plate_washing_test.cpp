@@ -20,10 +20,16 @@ namespace {
 
 class PlateWashing : public test::LevelTest<PlateCleaning> {
 protected:
+    Object* FindAny(const std::string& name) {
+        if (name == "Sponge") return level->Sponge.get();
+        if (name == "BottleVim") return level->Bottle.get();
+        return engine().Find(name);
+    }
     void SetUp() override { Boot("Plate Washing"); }
 
+    // Also the sponge, which starts hidden, and the bottle once hidden.
     Object& Find(const std::string& name) {
-        Object* o = engine().Find(name);
+        Object* o = FindAny(name);
         EXPECT_NE(o, nullptr) << name;
         return *o;
     }
@@ -83,22 +89,23 @@ TEST_F(PlateWashing, TapTargetsDoNothingBeforeTheirStep) {
 
 TEST_F(PlateWashing, PourFiresOnceWhenTwoPairsArriveInOneStep) {
     LiftBottle();
+    Object& bottle = Find("BottleVim");
     Pour().OnTriggerEnter(PlateBox());
     Pour().OnTriggerEnter(PlateBox());
     Frames(1);
     EXPECT_EQ(Count("log", {{"text", "Entered"}}), 1);
     EXPECT_EQ(Plays("Pour"), 1);
-    EXPECT_FALSE(Find("BottleVim").GetComponent<RigidbodyDragTranslate>()->enabled());
-    EXPECT_EQ(Find("BottleVim").GetComponent<Rigidbody>(), nullptr);
+    EXPECT_FALSE(bottle.GetComponent<RigidbodyDragTranslate>()->enabled());
+    EXPECT_EQ(bottle.GetComponent<Rigidbody>(), nullptr);
     ScaledSeconds(3.6);
     EXPECT_TRUE(Find("Sponge").activeSelf());
-    EXPECT_FALSE(Find("BottleVim").activeSelf());
+    EXPECT_FALSE(bottle.activeSelf());
     EXPECT_FLOAT_EQ(Find("S1").GetComponent<AudioSource>()->volume(), 0.3f);
 }
 
 TEST_F(PlateWashing, PourOnlyForThePlate) {
     LiftBottle();
-    Pour().OnTriggerEnter(*Find("ScrubPlane").GetComponent<BoxCollider>());
+    Pour().OnTriggerEnter(*Find("TapHandle").GetComponent<BoxCollider>());
     Frames(1);
     EXPECT_FALSE(Pour().poured());
     EXPECT_FALSE(Logged("Entered"));
