@@ -3,6 +3,8 @@
 #include "flow/flow.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
+#include "levels/household/CheckTrigger.h"
+#include "levels/household/PlateCleaning.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
 #include "levels/vehicle/CleaningScript.h"
@@ -55,6 +57,8 @@ void RegisterAllTypes() {
     RegisterWashingMachinManagerTypes(r);
     RegisterPathFollowerTypes(r);
     RegisterCleaningScriptTypes(r);
+    RegisterPlateCleaningTypes(r);
+    RegisterCheckTriggerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
