@@ -44,6 +44,12 @@ constexpr float kToEndSeconds = 1;
 
 constexpr Vec3 kRevealPosition{0.651f, -2.617f, -1.08f};
 
+// Moved since the last step, or moving in this frame (a frame with two steps moves in both).
+bool TouchMoving(const Input& input, Vec2 lastStep) {
+    if (input.mousePosition() != lastStep) return true;
+    return input.touchCount() > 0 && input.GetTouch(0).phase == TouchPhase::Moved;
+}
+
 }  // namespace
 
 const TypeInfo& SinkHandler::Type() {
@@ -85,7 +91,7 @@ void SinkHandler::FixedUpdate() {
     const bool ended = input.GetMouseButtonUp(0);
     if (began) {
         OnTouchBegan();
-    } else if (!ended && input.GetMouseButton(0) && pointer != lastPointer_) {
+    } else if (!ended && input.GetMouseButton(0) && TouchMoving(input, lastPointer_)) {
         OnTouchMoved();
     }
     // A touch that ends (or is taken away) always puts the bottles back.
