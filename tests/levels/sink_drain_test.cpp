@@ -144,6 +144,7 @@ TEST_F(SinkDrainLevel, PouringSoaksTheMoundPastTheThresholdInAFewSeconds) {
 
 TEST_F(SinkDrainLevel, BubblesFizzBelowTheirThresholdAndTheTaskStepsTheBarOnce) {
     BootAt(1.0f / 60);
+    Frames(1);
     Press();
     for (int k = 0; k < 20 * 60 && !level->firstTaskDone(); ++k) {
         const float green = level->counter()->greenRatio();
