@@ -1,6 +1,7 @@
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
+#include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CheckTrigger.h"
@@ -59,6 +60,7 @@ void RegisterAllTypes() {
     RegisterCleaningScriptTypes(r);
     RegisterPlateCleaningTypes(r);
     RegisterCheckTriggerTypes(r);
+    RegisterSinkHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
