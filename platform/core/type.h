@@ -151,16 +151,11 @@ private:
         auto& operator()(T& t) const { return (t.*group).*inner; }
     };
 
+    // A scene field `name` read into what `access` reaches.
     template <class Access>
     void AddField(const std::string& name, Access access) {
         using F = std::remove_reference_t<decltype(access(std::declval<T&>()))>;
-        FieldInfo f;
-        f.name = name;
-        f.read = [access, name](Component& c, const nlohmann::json& j, SceneResolver& r) {
-            F& value = access(static_cast<T&>(c));
-            FieldCodec<F>::Read(value, j, r);
-            FieldCodec<F>::Name(value, name);
-        };
+        FieldInfo f = ReadOnlyField(name, name, access);
         f.remap = [access](Component& c, const RefRemap& m) {
             FieldCodec<F>::Remap(access(static_cast<T&>(c)), m);
         };
@@ -172,17 +167,23 @@ private:
     // Another scene name for a field: read only, so the field is named and remapped once.
     template <class Access>
     void AddAlias(const char* alias, const std::string& name, Access access) {
+        info_.fields.push_back(ReadOnlyField(alias, name, access));
+    }
+    // Reads scene field `sceneName` and names its references by `fieldName`.
+    template <class Access>
+    static FieldInfo ReadOnlyField(const std::string& sceneName, const std::string& fieldName,
+                                   Access access) {
         using F = std::remove_reference_t<decltype(access(std::declval<T&>()))>;
         FieldInfo f;
-        f.name = alias;
-        f.read = [access, name](Component& c, const nlohmann::json& j, SceneResolver& r) {
+        f.name = sceneName;
+        f.read = [access, fieldName](Component& c, const nlohmann::json& j, SceneResolver& r) {
             F& value = access(static_cast<T&>(c));
             FieldCodec<F>::Read(value, j, r);
-            FieldCodec<F>::Name(value, name);
+            FieldCodec<F>::Name(value, fieldName);
         };
         f.remap = [](Component&, const RefRemap&) {};
         f.nameRefs = [](Component&) {};
-        info_.fields.push_back(std::move(f));
+        return f;
     }
     static constexpr int DeclaredFieldCount() {
         return decltype(T::SudsyFieldCount(detail::FieldRank<detail::kMaxDeclaredFields>{}))::value;
