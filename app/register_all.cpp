@@ -6,6 +6,8 @@
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
 #include "levels/vehicle/PathFollower.h"
+#include "levels/vehicle/SeatCleaningController.h"
+#include "levels/vehicle/SpongeConstraintController.h"
 #include "levels/vehicle/TyreCleaningController.h"
 #include "levels/vehicle/WindScreenScript.h"
 #include "platform/audio/audio_source.h"
@@ -53,6 +55,8 @@ void RegisterAllTypes() {
     RegisterToiletHandlerTypes(r);
     RegisterWashingMachinManagerTypes(r);
     RegisterPathFollowerTypes(r);
+    RegisterSeatCleaningControllerTypes(r);
+    RegisterSpongeConstraintControllerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
