@@ -112,8 +112,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, CarSeatsBeads,
 TEST_F(CarSeats, ABeadUnderTheVacuumFliesIntoTheBinOnceWithOneVibration) {
     Boot();
     Frames(2);
-    Object* bead = engine().Find("Bead1");
+    Object* bead = engine().Find("Bead4");
     ASSERT_NE(bead, nullptr);
+    // Along the near edge first, where no bead lies: a moved body sweeps the way between.
+    scc->transform().SetPosition({bead->transform().position().x, 1.042f, -0.16f});
+    Frames(3);
     const int medium = Haptics("medium");
     scc->transform().SetPosition(
         {bead->transform().position().x, 1.042f, bead->transform().position().z});
@@ -121,7 +124,7 @@ TEST_F(CarSeats, ABeadUnderTheVacuumFliesIntoTheBinOnceWithOneVibration) {
     EXPECT_EQ(bead->transform().parent(), &Bin().transform());
     EXPECT_EQ(Haptics("medium") - medium, 1);
     // Moving away and back over it does not pull it again.
-    scc->transform().SetPosition({4.55f, 1.042f, -0.2f});
+    scc->transform().SetPosition({4.07f, 1.042f, -0.16f});
     Seconds(0.3);
     EXPECT_EQ(Bin().transform().childCount(), 1);
 }
