@@ -10,6 +10,8 @@
 #include "levels/household/ToiletHandler.h"
 #include "levels/vehicle/CleaningScript.h"
 #include "levels/vehicle/PathFollower.h"
+#include "levels/vehicle/SeatCleaningController.h"
+#include "levels/vehicle/SpongeConstraintController.h"
 #include "levels/vehicle/TyreCleaningController.h"
 #include "levels/vehicle/WindScreenScript.h"
 #include "platform/audio/audio_source.h"
@@ -61,6 +63,8 @@ void RegisterAllTypes() {
     RegisterPlateCleaningTypes(r);
     RegisterCheckTriggerTypes(r);
     RegisterSinkHandlerTypes(r);
+    RegisterSeatCleaningControllerTypes(r);
+    RegisterSpongeConstraintControllerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
