@@ -1,6 +1,7 @@
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
+#include "levels/appliance/MobileCleaningScript.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
 #include "levels/household/TileCleaningScript.h"
@@ -53,6 +54,7 @@ void RegisterAllTypes() {
     RegisterToiletHandlerTypes(r);
     RegisterWashingMachinManagerTypes(r);
     RegisterPathFollowerTypes(r);
+    RegisterMobileCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
