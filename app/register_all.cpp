@@ -2,6 +2,7 @@
 #include "app/game.h"
 #include "flow/flow.h"
 #include "levels/appliance/SinkHandler.h"
+#include "levels/appliance/MobileCleaningScript.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CheckTrigger.h"
@@ -65,6 +66,7 @@ void RegisterAllTypes() {
     RegisterSinkHandlerTypes(r);
     RegisterSeatCleaningControllerTypes(r);
     RegisterSpongeConstraintControllerTypes(r);
+    RegisterMobileCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

@@ -273,6 +273,22 @@ Tween Fade(const std::shared_ptr<T>& target, float endAlpha, float duration) {
         TweenLink(target), [&f] { return f.alpha(); }, [&f](const float& a) { f.SetAlpha(a); },
         endAlpha, duration);
 }
+// A material's colour, or only its alpha (the colour stays), for any shared resource with a
+// `color` member; the tween lives while someone else holds the material.
+template <class M>
+Tween MaterialColor(const std::shared_ptr<M>& material, Color end, float duration) {
+    M* m = material.get();
+    return To<Color>(
+        TweenLink(material), [m] { return m->color; }, [m](const Color& c) { m->color = c; }, end,
+        duration);
+}
+template <class M>
+Tween MaterialFade(const std::shared_ptr<M>& material, float endAlpha, float duration) {
+    M* m = material.get();
+    return To<float>(
+        TweenLink(material), [m] { return m->color.a; }, [m](const float& a) { m->color.a = a; },
+        endAlpha, duration);
+}
 Tween FillAmount(FillTarget& target, float end, float duration);
 Tween AnchorPos(AnchoredTarget& target, Vec2 end, float duration);
 Tween AnchorPosX(AnchoredTarget& target, float end, float duration);

@@ -264,5 +264,31 @@ TEST_F(TweenTest, ASharedResourceFadesWhileHeldAndItsTweenDropsOnceReleased) {
     EXPECT_EQ(runner().active(), 0);
 }
 
+// Anything shared with a colour member, as a material is.
+struct Tinted {
+    Color color{0.2f, 0.4f, 0.6f, 0};
+};
+
+TEST_F(TweenTest, AMaterialFadeMovesOnlyTheAlphaAndAColourTweenEveryChannel) {
+    auto faded = std::make_shared<Tinted>();
+    auto tinted = std::make_shared<Tinted>();
+    tween::MaterialFade(faded, 1, 0.25f).SetEase(Ease::Linear);
+    tween::MaterialColor(tinted, Color{1, 0, 0, 1}, 0.5f).SetEase(Ease::Linear);
+    Frames(15);
+    EXPECT_EQ(faded->color.a, 1.0f);
+    EXPECT_EQ(faded->color.r, 0.2f);
+    EXPECT_EQ(faded->color.b, 0.6f);
+    EXPECT_NEAR(tinted->color.r, 0.6f, 1e-4);
+    EXPECT_NEAR(tinted->color.a, 0.5f, 1e-4);
+    Frames(15);
+    EXPECT_EQ(tinted->color.r, 1.0f);
+    EXPECT_EQ(tinted->color.g, 0.0f);
+    // Released by everyone else, the material takes its tweens with it.
+    Tween t = tween::MaterialFade(tinted, 0, 1);
+    tinted.reset();
+    Frames(1);
+    EXPECT_FALSE(t.IsActive());
+}
+
 }  // namespace
 }  // namespace sudsy::test
