@@ -5,6 +5,7 @@
 #include "levels/frame/frame.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
+#include "levels/household/potteryScript.h"
 #include "levels/vehicle/PathFollower.h"
 #include "levels/vehicle/TyreCleaningController.h"
 #include "levels/vehicle/WindScreenScript.h"
@@ -53,6 +54,7 @@ void RegisterAllTypes() {
     RegisterToiletHandlerTypes(r);
     RegisterWashingMachinManagerTypes(r);
     RegisterPathFollowerTypes(r);
+    RegisterPotteryTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
