@@ -76,13 +76,14 @@ TEST_P(PotteryRates, TheScrapeEndsOnTheSeventyFirstHeldFrameAtSixtyASecond) {
     HoldButton(70);
     EXPECT_FALSE(level->isBlendStop);
     EXPECT_NEAR(level->BlendVal, 84.0f, 1e-3f);
+    // One more (a 30 Hz frame holds two) passes 85.
     HoldButton(1);
     EXPECT_TRUE(level->isBlendStop);
-    EXPECT_NEAR(level->BlendVal, 85.2f, 1e-3f);
-    EXPECT_NEAR(Blend(level->Clay), 84.0f, 1e-3f);
+    EXPECT_GT(level->BlendVal, 85.0f);
     // The 72nd frame takes it to 86.4, where it stops.
     HoldButton(30);
     EXPECT_NEAR(level->BlendVal, 86.4f, 1e-3f);
+    EXPECT_NEAR(Blend(level->Clay), 85.2f, 1e-3f);
     EXPECT_NEAR(Blend(level->Scrapper), 85.2f, 1e-3f);
     EXPECT_NEAR(level->fill->fillAmount(), 1.0f / 3, 1e-4f);
 }
@@ -208,10 +209,12 @@ TEST_F(PotteryLevel, TheWipeEndsTheLevelWithTheBarFullAndOneHandOff) {
     ReachWipe();
     Drag(45, -6);
     EXPECT_EQ(sponge().object().GetComponent<Renderer>()->enabled(), false);
-    ScaledSeconds(2.5);
-    EXPECT_EQ(Plays("EndSound"), 1);
-    ScaledSeconds(1.0);
+    // Two seconds after the wipe the camera rises for a second; the chime comes half-way.
+    ScaledSeconds(2.6);
     EXPECT_EQ(Plays("AfterChime"), 1);
+    EXPECT_EQ(Plays("EndSound"), 0);
+    ScaledSeconds(0.5);
+    EXPECT_EQ(Plays("EndSound"), 1);
     EXPECT_NEAR(level->fill->fillAmount(), 1.0f, 1e-5f);
     const Vec3 cam = level->Cam->transform().localPosition();
     EXPECT_NEAR(cam.y, 8.079f, 1e-3f);
