@@ -204,6 +204,28 @@ TEST_F(PotteryLevel, ADragThatStartsOnTheSkipButtonDoesNotWipe) {
     EXPECT_EQ(WipeScale(), 0.0f);
 }
 
+TEST_F(PotteryLevel, AHoldOnTheButtonThatOutlastsItDoesNotWipe) {
+    Start();
+    HoldButton(72);
+    ScaledSeconds(2.1);
+    // Held from the squeeze until the wipe is on, then dragged down without letting go.
+    Vec2 at = ButtonPoint("HoldButton");
+    input().PointerDown(at);
+    ScaledSeconds(5.0);
+    ASSERT_TRUE(sponge().enabled());
+    for (int k = 0; k < 60; ++k) {
+        at.y -= 4;
+        input().PointerMove(at);
+        Frames(1);
+    }
+    EXPECT_EQ(WipeScale(), 0.0f);
+    // A fresh press wipes.
+    input().PointerUp(at);
+    Frames(1);
+    Drag(10, -6);
+    EXPECT_NEAR(WipeScale(), 0.25f, 1e-4f);
+}
+
 TEST_F(PotteryLevel, TheWipeEndsTheLevelWithTheBarFullAndOneHandOff) {
     Start();
     ReachWipe();
