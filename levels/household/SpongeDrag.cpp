@@ -40,9 +40,10 @@ void SpongeDrag::Start() {
 
 void SpongeDrag::Update() {
     potteryScript& level = Pscript.Require();
+    AudioSource& cleaning = *level.Cleaning;
     if (FinalPlane->transform().localScale().x >= 1 && frame::Once(SceneController)) {
         Log("Restart");
-        level.Cleaning->SetVolume(0);
+        cleaning.SetVolume(0);
         engine().StartSequence(*this, SceneComplete());
     }
     const Input& input = Input::Current();
@@ -51,7 +52,7 @@ void SpongeDrag::Update() {
         const int frames = held_.Advance(engine().time.deltaTime);
         for (int k = 0; k < frames; ++k) WipeFrame(input.GetAxis("Mouse Y"));
     }
-    if (input.GetMouseButtonUp(0)) level.Cleaning->Stop();
+    if (input.GetMouseButtonUp(0)) cleaning.Stop();
 }
 
 void SpongeDrag::WipeFrame(float mouseY) {
@@ -68,9 +69,11 @@ void SpongeDrag::WipeFrame(float mouseY) {
 
 Sequence SpongeDrag::SceneComplete() {
     potteryScript& level = Pscript.Require();
-    frame::Require<PresetTween>(CleanPlane, "CleanPlane").Pause();
-    level.RollingSound->SetVolume(0);
-    frame::Require<Renderer>(object(), "SpongeDrag's own object").SetEnabled(false);
+    // Touched only where present: the end must not stop half-way on a piece of decoration.
+    if (auto* turning = CleanPlane ? CleanPlane->GetComponent<PresetTween>() : nullptr)
+        turning->Pause();
+    if (level.RollingSound) level.RollingSound->SetVolume(0);
+    if (auto* look = object().GetComponent<Renderer>()) look->SetEnabled(false);
     co_await Wait(2);
     frame::TaskStep(*level.fill, level.incFactor);
     frame::CameraStep(

@@ -91,11 +91,15 @@ void potteryScript::EventTriggerFun() {
         SetBlend(Clay, "Clay", BlendVal);
         BlendVal += kScrapeStep;
     }
-    if (BlendVal > kScrapedAbove && frame::Once(isBlendStop)) {
-        frame::TaskStep(*fill, incFactor);
-        tween::LocalMoveX(Scrapper->transform(), kScraperAwayX, 1)
-            .SetEase(Ease::Linear)
-            .OnComplete(*this, [this] { ScraperLeaves(); });
+    // The references first, so that a missing one cannot leave the flag set and the task undone.
+    if (BlendVal > kScrapedAbove && !isBlendStop) {
+        Image& bar = *fill;
+        Transform& rib = Scrapper->transform();
+        isBlendStop = true;
+        frame::TaskStep(bar, incFactor);
+        tween::LocalMoveX(rib, kScraperAwayX, 1).SetEase(Ease::Linear).OnComplete(*this, [this] {
+            ScraperLeaves();
+        });
     }
     if (SpongeBlendVal < kSqueezeUntil) {
         if (isFirstBlendComplete && !ResetSpongeBlendVal) {

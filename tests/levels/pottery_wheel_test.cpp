@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderer.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "tests/support/level_test.h"
 
@@ -244,6 +245,16 @@ TEST_F(PotteryLevel, TheWipeEndsTheLevelWithTheBarFullAndOneHandOff) {
     ScaledSeconds(4);
     EXPECT_EQ(Count("handoff", {}), 1);
     EXPECT_EQ(Plays("Wosh"), 1);
+}
+
+TEST_F(PotteryLevel, TheEndRunsThroughWithoutTheWheelsTurningTween) {
+    Start();
+    ReachWipe();
+    engine().Destroy(sponge().CleanPlane->GetComponent<PresetTween>());
+    Frames(1);
+    Drag(45, -6);
+    ScaledSeconds(6);
+    EXPECT_EQ(Count("handoff", {}), 1);
 }
 
 class PotteryBot : public ::testing::TestWithParam<float> {};
