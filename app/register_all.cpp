@@ -10,6 +10,7 @@
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
 #include "levels/vehicle/CleaningScript.h"
+#include "levels/household/potteryScript.h"
 #include "levels/vehicle/PathFollower.h"
 #include "levels/vehicle/SeatCleaningController.h"
 #include "levels/vehicle/SpongeConstraintController.h"
@@ -67,6 +68,7 @@ void RegisterAllTypes() {
     RegisterSeatCleaningControllerTypes(r);
     RegisterSpongeConstraintControllerTypes(r);
     RegisterMobileCleaningScriptTypes(r);
+    RegisterPotteryTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
