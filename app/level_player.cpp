@@ -17,6 +17,7 @@ constexpr const char* kNextButton = "NextButton";  // the level-complete and pro
 constexpr double kLevelLimitSeconds = 300;         // a bot that has not handed off by then failed
 constexpr double kCompleteScreenWait = 2.5;        // the level-complete screen has revealed itself
 constexpr double kNextLevelLimitSeconds = 60;
+constexpr double kNextPressAgainSeconds = 1;
 
 // Clicks a UI element by name if it is on screen; true if it did.
 bool ClickIfShown(Game& game, const std::string& name) {
@@ -92,13 +93,15 @@ LevelResult LevelPlayer::PlayCurrentLevel() {
 
 bool LevelPlayer::GoToNextLevel(const std::string& from) {
     double waited = 0;
-    bool pressedNext = false;
+    // A press while the screen is still coming in does nothing; a player presses again.
+    double nextPressAt = 0;
     while (waited < kNextLevelLimitSeconds) {
         const std::string scene = game_.engine().sceneName();
         if (scene != from && scene != kLoadingScene) return true;
         // The level-complete screen's next button, then the promotion panel's.
-        if ((scene == from && !pressedNext) || scene == kLoadingScene) {
-            if (ClickIfShown(game_, kNextButton) && scene == from) pressedNext = true;
+        if ((scene == from && waited >= nextPressAt) || scene == kLoadingScene) {
+            if (ClickIfShown(game_, kNextButton) && scene == from)
+                nextPressAt = waited + kNextPressAgainSeconds;
         }
         LevelResult scratch;
         Step(scratch);

@@ -1,16 +1,16 @@
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
-#include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/MobileCleaningScript.h"
+#include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CheckTrigger.h"
 #include "levels/household/PlateCleaning.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
-#include "levels/vehicle/CleaningScript.h"
 #include "levels/household/potteryScript.h"
+#include "levels/vehicle/CleaningScript.h"
 #include "levels/vehicle/PathFollower.h"
 #include "levels/vehicle/SeatCleaningController.h"
 #include "levels/vehicle/SpongeConstraintController.h"
@@ -62,13 +62,13 @@ void RegisterAllTypes() {
     RegisterWashingMachinManagerTypes(r);
     RegisterPathFollowerTypes(r);
     RegisterCleaningScriptTypes(r);
-    RegisterPlateCleaningTypes(r);
-    RegisterCheckTriggerTypes(r);
-    RegisterSinkHandlerTypes(r);
+    RegisterPotteryTypes(r);
     RegisterSeatCleaningControllerTypes(r);
     RegisterSpongeConstraintControllerTypes(r);
+    RegisterSinkHandlerTypes(r);
+    RegisterPlateCleaningTypes(r);
+    RegisterCheckTriggerTypes(r);
     RegisterMobileCleaningScriptTypes(r);
-    RegisterPotteryTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
