@@ -50,7 +50,9 @@ TEST_P(RevealLabels, RestClearOfTheSkipAndToolsButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, RevealLabels,
                          ::testing::Values("wind screen", "Tile Floor", "Tyre Rim", "Toilet",
-                                           "Washing Machine", "Foam Path", "Test Level"),
+                                           "Washing Machine", "Foam Path", "Pottery Wheel",
+                                           "Car Seats", "Sink Drain", "Plate Washing",
+                                           "Mobile Phone", "Test Level"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              std::string n = p.param;
                              for (char& c : n)
