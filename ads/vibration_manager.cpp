@@ -18,6 +18,11 @@ VibrationManager& VibrationManager::Instance() {
     return *instance;
 }
 
+void VibrationManager::SetVibrate(bool on) {
+    isVibrate = on;
+    if (!on && Haptics::Current().continuousPlaying()) Haptics::Current().StopContinuous();
+}
+
 void VibrationManager::SoftVibration() {
     if (isVibrate) Haptics::Current().Play(Pattern::Soft);
 }

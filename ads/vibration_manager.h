@@ -12,6 +12,9 @@ public:
 
     // Haptics switch; while false no operation reaches the package.
     bool isVibrate = true;
+    // The player's haptics setting: switching off also ends a continuous haptic already running,
+    // which the stop operations would no longer reach.
+    void SetVibrate(bool on);
 
     void SoftVibration();
     void MediumVibration();

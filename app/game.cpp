@@ -6,6 +6,7 @@
 #include "app/data_dir.h"
 #include "app/data_lock.h"
 #include "app/path_checks.h"
+#include "flow/focus_pause.h"
 #include "flow/game_links.h"
 #include "flow/run_state.h"
 #include "platform/ads/ads.h"
@@ -93,6 +94,7 @@ struct Game::Services {
     std::unique_ptr<ads::OverlayControls> adScreens;
     std::unique_ptr<GameScriptWorld> world;
     std::unique_ptr<ScriptPlayer> script;
+    std::optional<FocusPause> focusPause;  // windowed runs only
 };
 
 std::string BotScriptFor(const Options& options, const std::string& sceneName) {
@@ -148,6 +150,7 @@ bool Game::Boot(std::string& error) {
     if (!OpenPrefs(prefsPath, error)) return false;
 
     const bool headless = !windowed;
+    if (windowed) services_->focusPause.emplace(*engine_);
     auto adsSettings = ads::LoadAdsSettings((fs::path(data) / ads::kAdsSettingsFile).string());
     services_->ads = std::make_unique<ads::Mediation>(adsSettings.settings, *services_->prefs);
     services_->ads->SetHeadless(headless);
@@ -256,6 +259,10 @@ Input& Game::input() {
 
 bool Game::Back() {
     return services_ && services_->adScreens->Back();
+}
+
+void Game::SetFocused(bool focused) {
+    if (services_ && services_->focusPause) services_->focusPause->SetFocused(focused);
 }
 
 bool Game::hasScript() const {

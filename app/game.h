@@ -38,6 +38,9 @@ public:
     void SetEngineSetup(std::function<void(Engine&)> setup) { engineSetup_ = std::move(setup); }
     // Esc or a phone's back: true when the game took it (an ad on screen), else it quits.
     bool Back();
+    // The window lost (false) or regained focus: a windowed run pauses and resumes; a headless
+    // run is not the player's and plays on.
+    void SetFocused(bool focused);
     bool hasScript() const;
     bool scriptDone() const;
     // Non-empty when the script failed.

@@ -80,6 +80,7 @@ int RunWindow(const Options& options) {
             break;
         const BackendEvents events = backend->PumpEvents(input);
         if (events.quit || (events.back && !game.Back())) break;
+        if (events.focused) game.SetFocused(*events.focused);
         const Clock::time_point now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
         last = now;

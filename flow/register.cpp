@@ -14,6 +14,7 @@ void RegisterFlowTypes(TypeRegistry& registry) {
     registry.Add(FadeScreenLodingScreen::Type());
     registry.Add(PayoutLabel::Type());
     registry.Add(RewardedVideoAdsSingle::Type());
+    registry.Add(SettingsPanel::Type());
 }
 
 }  // namespace sudsy

@@ -159,6 +159,12 @@ public:
     // Silences the output (the listener switched off); voices play on unheard.
     void SetMuted(bool muted);
     bool muted() const;
+    // The player's sound switch: silences like SetMuted, but each reason is lifted on its own.
+    void SetSoundOff(bool off);
+    bool soundOff() const;
+    // Holds every voice where it stands (the game is paused) until unpaused.
+    void SetPaused(bool paused);
+    bool paused() const;
 
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
@@ -183,9 +189,11 @@ private:
     const int channels_;
     const int maxVoices_;
     std::vector<std::weak_ptr<AudioVoice>> voices_;
-    mutable std::mutex mutex_;  // guards channelList_ and muted_
+    mutable std::mutex mutex_;  // guards channelList_, muted_, soundOff_ and paused_
     std::vector<Channel> channelList_;
     bool muted_ = false;
+    bool soundOff_ = false;
+    bool paused_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

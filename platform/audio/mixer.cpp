@@ -32,6 +32,7 @@ void Mixer::DropExpired() {
 
 void Mixer::Advance(double unscaledDt) {
     DropExpired();
+    if (paused()) return;
     for (const auto& weak : voices_) {
         if (const auto voice = weak.lock()) voice->Advance(unscaledDt);
     }
@@ -71,6 +72,7 @@ void Mixer::Mix(float* out, int frames) {
     const size_t total = static_cast<size_t>(frames) * channels_;
     std::fill(out, out + total, 0.0f);
     const std::lock_guard lock(mutex_);
+    if (paused_) return;
     int mixed = 0;
     for (Channel& ch : channelList_) {
         if (ch.done) continue;
@@ -96,7 +98,7 @@ void Mixer::Mix(float* out, int frames) {
         }
     }
     // Muted output still moves every voice on, as a listener switched off hears time pass.
-    const float gain = muted_ ? 0.0f : 1.0f;
+    const float gain = muted_ || soundOff_ ? 0.0f : 1.0f;
     for (size_t i = 0; i < total; ++i) out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
 }
 
@@ -108,6 +110,26 @@ void Mixer::SetMuted(bool muted) {
 bool Mixer::muted() const {
     const std::lock_guard lock(mutex_);
     return muted_;
+}
+
+void Mixer::SetSoundOff(bool off) {
+    const std::lock_guard lock(mutex_);
+    soundOff_ = off;
+}
+
+void Mixer::SetPaused(bool paused) {
+    const std::lock_guard lock(mutex_);
+    paused_ = paused;
+}
+
+bool Mixer::paused() const {
+    const std::lock_guard lock(mutex_);
+    return paused_;
+}
+
+bool Mixer::soundOff() const {
+    const std::lock_guard lock(mutex_);
+    return soundOff_;
 }
 
 int Mixer::activeChannels() const {

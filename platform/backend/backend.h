@@ -101,6 +101,9 @@ struct BackendEvents {
     bool back = false;        // Esc or a phone's back key: the game decides (it quits when idle)
     bool screenshot = false;  // F12
     bool resized = false;
+    // The window's last focus change in these events: false when it lost focus or was
+    // minimised, true when it came back.
+    std::optional<bool> focused;
 };
 
 class Backend {

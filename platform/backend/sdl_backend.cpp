@@ -204,8 +204,13 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, BackendEvents& ou
                 // An offscreen frame keeps the size it was given.
                 if (kind_ == BackendKind::Window) QueryDrawableSize();
                 out.resized = true;
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 input.ReleaseAll();
+                out.focused = false;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                out.focused = true;
             }
             break;
         case SDL_KEYDOWN:

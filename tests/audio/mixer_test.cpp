@@ -145,6 +145,31 @@ TEST_F(MixerTest, MutedOutputIsSilentButVoicesMoveOn) {
     EXPECT_FLOAT_EQ(Mix(1)[0], 0.010f);
 }
 
+TEST_F(MixerTest, TheSoundSwitchAndTheAdMuteAreLiftedEachOnItsOwn) {
+    Voice(Ramp(100));
+    mixer.Sync();
+    mixer.SetSoundOff(true);
+    mixer.SetMuted(true);
+    mixer.SetMuted(false);  // the ad closes; the player still has sound off
+    EXPECT_EQ(Mix(10), std::vector<float>(10, 0.0f));
+    mixer.SetMuted(true);
+    mixer.SetSoundOff(false);
+    EXPECT_EQ(Mix(10), std::vector<float>(10, 0.0f));
+    mixer.SetMuted(false);
+    EXPECT_FLOAT_EQ(Mix(1)[0], 0.020f);
+}
+
+TEST_F(MixerTest, APausedMixerHoldsEveryVoiceWhereItStands) {
+    auto v = Voice(Ramp(100));
+    mixer.Sync();
+    mixer.SetPaused(true);
+    mixer.Advance(0.5);
+    EXPECT_EQ(v->time(), 0.0);
+    EXPECT_EQ(Mix(10), std::vector<float>(10, 0.0f));
+    mixer.SetPaused(false);
+    EXPECT_FLOAT_EQ(Mix(1)[0], 0.0f);  // from the start, not 10 samples on
+}
+
 TEST_F(MixerTest, AdvancesAttachedVoicesAndDropsOnesWhoseOwnerIsGone) {
     auto kept = Voice(Constant(44100, 0.1f));
     auto gone = Voice(Constant(44100, 0.1f));

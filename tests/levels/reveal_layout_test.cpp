@@ -38,7 +38,7 @@ TEST_P(RevealLabels, RestClearOfTheSkipAndToolsButtons) {
         ASSERT_NE(text, nullptr) << label;
         const auto at = ElementScreenRect(*text);
         ASSERT_TRUE(at.has_value()) << label;
-        for (const char* button : {"Skip", "GalleryButton"}) {
+        for (const char* button : {"Skip", "GalleryButton", "Settings"}) {
             Object* b = engine().Find(button);
             ASSERT_NE(b, nullptr) << button;
             const auto covered = ElementScreenRect(*b);
