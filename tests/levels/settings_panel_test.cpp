@@ -30,14 +30,19 @@ protected:
     void Open(const std::string& scene) {
         BootScene(scene, {});
         Frames(2);
+        // The wind screen's garage shutter covers everything until it has rolled up.
+        for (int k = 0; k < 600 && engine().Find("ShutterCanvas") != nullptr; ++k) Frames(1);
         Tap("Settings");
     }
     bool PanelShown() {
         auto* settings = engine().FindObjectOfType<SettingsPanel>();
         return settings != nullptr && settings->panel->activeInHierarchy();
     }
-    std::string Label(const std::string& button) {
-        return engine().Find(button + "/Label")->GetComponent<Text>()->text;
+    std::string SoundLabel() {
+        return engine().FindObjectOfType<SettingsPanel>()->soundLabel->text;
+    }
+    std::string HapticsLabel() {
+        return engine().FindObjectOfType<SettingsPanel>()->hapticsLabel->text;
     }
     Mixer& mixer() { return engine().Service<AudioService>().mixer(); }
 };
@@ -60,7 +65,7 @@ TEST_P(SettingsPanelOpens, HoldsTimeStillAndGivesTheSceneItsOwnPaceBack) {
     EXPECT_EQ(engine().time.sceneTime, sceneTime);
     // The panel's buttons still answer with time stopped.
     Tap("SoundToggle");
-    EXPECT_EQ(Label("SoundToggle"), "Sound: Off");
+    EXPECT_EQ(SoundLabel(), "Sound: Off");
     Tap("SettingsClose");
     EXPECT_FALSE(PanelShown());
     EXPECT_FLOAT_EQ(engine().time.timeScale, GetParam().ownTimeScale);
@@ -95,7 +100,7 @@ TEST_F(SettingsPanelTest, HapticsOffEndsTheContinuousBuzzAndStopsEveryPattern) {
     ASSERT_TRUE(haptics::Haptics::Current().continuousPlaying());
     Tap("HapticsToggle");
     EXPECT_FALSE(haptics::Haptics::Current().continuousPlaying());
-    EXPECT_EQ(Label("HapticsToggle"), "Haptics: Off");
+    EXPECT_EQ(HapticsLabel(), "Haptics: Off");
     const size_t before = Of("haptic").size();
     v.SoftVibration();
     v.HeavyVibration();
