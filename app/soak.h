@@ -32,8 +32,10 @@ struct SoakLimits {
     double maxMemoryGrowth = 0.01;  // share of the resident memory after warm-up
     double maxP99Drift = 0.10;      // share of the frame-time 99th percentile after warm-up
     // The heap's trend over the last half of the rounds. The game's own progress (award
-    // pictures filling) grows it for about ten rounds, then it holds within a few hundred bytes.
-    double maxHeapKbPerRound = 1.0;
+    // pictures filling) grows it for about ten rounds, then it holds within a few hundred bytes;
+    // the allocator's binning moves the slope by up to about 1.2 KB from one build to the next,
+    // while a 3 KB-a-round leak reads +3.6.
+    double maxHeapKbPerRound = 2.0;
 };
 
 struct SoakVerdict {
