@@ -145,8 +145,11 @@ void CatCleaningScript::Release() {
 }
 
 void CatCleaningScript::Zoom(float fieldOfView) {
-    // Each held frame starts a zoom; the one before it would fight it.
+    // Every held frame asks for the zoom in: one already heading there carries on, or, killed and
+    // restarted each frame, it would never move. Any other zoom still running would fight it.
+    if (zoom_.IsActive() && zoomTarget_ == fieldOfView) return;
     zoom_.Kill();
+    zoomTarget_ = fieldOfView;
     zoom_ = tool_util::TweenFieldOfView(tool_util::MainCamera(), fieldOfView, kZoomSeconds);
 }
 

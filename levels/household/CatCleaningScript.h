@@ -67,6 +67,7 @@ private:
 
     bool holding_ = false;
     Tween zoom_;
+    float zoomTarget_ = 0;
     Tween turn_;
 };
 

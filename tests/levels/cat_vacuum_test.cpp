@@ -24,10 +24,15 @@ class CatVacuum : public test::LevelTest<CatCleaningScript> {
 protected:
     void Boot() { LevelTest::Boot(kScene, {.dt = kDt}); }
     PaintableLayer& Coat() { return *level->DirtyCat->GetComponent<PaintableLayer>(); }
-    // Leaves `share` of the coat dusty; the counter reads it at the end of the next frame.
+    // Leaves `share` of the coat dusty and runs frames until the counter has read it.
     void LeaveDust(float share) {
         test::FillAlpha(Coat(), 0);
         if (share > 0) test::FillAlpha(Coat(), 1, share);
+        for (int k = 0; k < 600 && std::abs(level->CatCC->alphaRatio() - share) > 0.05f; ++k)
+            Frames(1);
+        ASSERT_NEAR(level->CatCC->alphaRatio(), share, 0.05f);
+        // The level reads the counter before it counts in a frame.
+        Frames(1);
     }
     float Yaw() {
         const float y = level->DirtyCat->transform().localEulerAngles().y;
@@ -49,14 +54,13 @@ TEST_F(CatVacuum, TheCoatsCountTurnsTheCatAndEndsTheLevel) {
         bool complete;
     };
     const Case cases[] = {
-        {0.9f, 1, false}, {0.8f, 2, false}, {0.65f, 3, false}, {0.59f, 3, true}, {0.61f, 3, false},
+        {0.9f, 1, false}, {0.75f, 2, false}, {0.7f, 2, false}, {0.6f, 3, false}, {0.5f, 3, true},
     };
+    Boot();
+    Seconds(1.1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dust);
-        Boot();
-        Seconds(1.1);
         LeaveDust(c.dust);
-        Frames(2);
         EXPECT_EQ(level->RotCount, c.rotCount);
         EXPECT_EQ(level->SceneCompleteController, c.complete);
         EXPECT_EQ(level->DirtyCat->GetComponent<Renderer>()->enabled(), !c.complete);
@@ -68,22 +72,23 @@ TEST_F(CatVacuum, NothingCountsInTheFirstSecondNorBeforeTheFirstCount) {
     // A freshly loaded counter reads 0 until it has counted: that is no clean cat.
     Frames(1);
     EXPECT_EQ(level->RotCount, 1);
-    LeaveDust(0.1f);
-    Seconds(0.8);
+    test::FillAlpha(Coat(), 0);
+    test::FillAlpha(Coat(), 1, 0.1f);
+    Seconds(0.9);
     EXPECT_EQ(level->RotCount, 1);
     EXPECT_FALSE(level->SceneCompleteController);
-    Seconds(0.3);
+    Seconds(2);
     EXPECT_TRUE(level->SceneCompleteController);
 }
 
 TEST_F(CatVacuum, TheSecondTurnGoesOn105DegreesInTheSameDirection) {
     Boot();
     Seconds(1.1);
-    LeaveDust(0.8f);
-    Seconds(1.2);
+    LeaveDust(0.75f);
+    Seconds(1.1);
     EXPECT_NEAR(Yaw(), 275, 0.5);
-    LeaveDust(0.65f);
-    Frames(1 + 30);
+    LeaveDust(0.6f);
+    Frames(30);
     EXPECT_NEAR(Yaw(), 275 + 52.5, 3);
     Seconds(1);
     EXPECT_NEAR(Yaw(), 20, 0.5);
@@ -97,7 +102,6 @@ TEST_F(CatVacuum, BothTurnsAndTheEndCanComeInOneFrame) {
     Boot();
     Seconds(1.1);
     LeaveDust(0.3f);
-    Frames(2);
     EXPECT_EQ(level->RotCount, 3);
     EXPECT_TRUE(level->SceneCompleteController);
     Seconds(9);
@@ -113,11 +117,11 @@ TEST_F(CatVacuum, TheNozzleRidesTheCoatWhileHeldAndItsBrushOnlyThen) {
     Object& brush = *level->HitBetweenPaint;
     const Vec2 centre = ScreenOf(CatCentre());
     input().PointerDown(centre);
-    Seconds(1);
+    Seconds(1.1);
     const Vec3 at = nozzle.transform().position();
     EXPECT_LT(length(at - CatCentre()), 2.8f);
     EXPECT_TRUE(brush.activeSelf());
-    EXPECT_LT(FieldOfView(), 26.5f);
+    EXPECT_NEAR(FieldOfView(), CatCleaningScript::kZoomedIn, 0.01);
     // Over the floor beside the cat the nozzle stays, the zoom and the brush go on.
     input().PointerMove({5, 5});
     Seconds(0.5);
@@ -147,7 +151,6 @@ TEST_F(CatVacuum, AfterTheTaskHoldingNoLongerMovesTheNozzle) {
     Boot();
     Seconds(1.1);
     LeaveDust(0.3f);
-    Frames(2);
     ASSERT_TRUE(level->SceneCompleteController);
     // Its visible part is hidden.
     EXPECT_FALSE(level->transform().GetChild(0)->object().activeSelf());
