@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/paint/components/paint_components.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/render/renderer.h"
 #include "tests/support/level_run.h"
 #include "tests/support/level_test.h"
@@ -133,6 +134,28 @@ TEST_F(CatVacuum, TheNozzleRidesTheCoatWhileHeldAndItsBrushOnlyThen) {
     Seconds(1.1);
     EXPECT_NEAR(FieldOfView(), CatCleaningScript::kZoomedOut, 0.01);
     EXPECT_EQ(Plays("VacONSfx"), 1);
+}
+
+// The dust starts only in a frame that moves on both axes, and stops only on release.
+TEST_F(CatVacuum, TheDustNeedsMovementOnBothAxes) {
+    Boot();
+    Seconds(1.1);
+    ParticleSystem& dust = *level->dustVfx;
+    const Vec2 centre = ScreenOf(CatCentre());
+    input().PointerDown(centre);
+    Frames(3);
+    EXPECT_FALSE(dust.isPlaying());
+    input().PointerMove(centre + Vec2(20, 0));
+    Frames(1);
+    EXPECT_FALSE(dust.isPlaying());
+    input().PointerMove(centre + Vec2(40, 20));
+    Frames(1);
+    EXPECT_TRUE(dust.isPlaying());
+    Frames(10);
+    EXPECT_TRUE(dust.isPlaying());
+    input().PointerUp(input().mousePosition());
+    Frames(1);
+    EXPECT_FALSE(dust.isPlaying());
 }
 
 TEST_F(CatVacuum, APressOnAButtonDoesNotStartTheVacuum) {
