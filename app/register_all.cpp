@@ -5,6 +5,7 @@
 #include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
+#include "levels/household/CatCleaningScript.h"
 #include "levels/household/CheckTrigger.h"
 #include "levels/household/PlateCleaning.h"
 #include "levels/household/TileCleaningScript.h"
@@ -69,6 +70,7 @@ void RegisterAllTypes() {
     RegisterPlateCleaningTypes(r);
     RegisterCheckTriggerTypes(r);
     RegisterMobileCleaningScriptTypes(r);
+    RegisterCatCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
