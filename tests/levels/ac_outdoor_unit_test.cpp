@@ -45,24 +45,23 @@ TEST_F(AcOutdoorUnit, OnlyDustCountsAndOnlyTheFanSpins) {
     BootLevel();
     struct Case {
         const char* object;
-        int count;
+        int count;  // so far
         bool spins;
     };
     const Case cases[] = {
-        {"Unit/fan", 0, true},
         {"Unit/Back", 0, false},
         {"Unit/DustPieces/Dust1", 1, false},
+        {"Unit/fan", 1, true},
     };
     for (const Case& c : cases) {
-        BootLevel();
-        Object& target = Named(c.object);
-        level->OnParticleCollision(target);
+        level->OnParticleCollision(Named(c.object));
         Frames(3);
         EXPECT_EQ(level->dustCount(), c.count) << c.object;
         const float spin = glm::length(level->fan->GetComponent<Rigidbody>()->angularVelocity());
         EXPECT_EQ(spin > 0, c.spins) << c.object;
     }
-    // A taken piece is gone and leaves a puff behind.
+    Seconds(0.3);
+    // A taken piece is gone.
     EXPECT_EQ(engine().Find("Unit/DustPieces/Dust1"), nullptr);
     EXPECT_NEAR(Fill(), 0.030303031f, 1e-5f);
 }
@@ -84,8 +83,8 @@ TEST_F(AcOutdoorUnit, The33rdPieceStartsTheEndOnceAndTheBarEndsFull) {
     EXPECT_FALSE(level->cam1->activeSelf());
     Seconds(0.5);
     EXPECT_FLOAT_EQ(Fill(), 1);
-    // The door is shown open and visibly swings shut.
-    Seconds(2);
+    // After the gun (2 s) and the end camera (2 s) the door shows open and visibly swings shut.
+    Seconds(3.6);
     EXPECT_TRUE(level->door->activeSelf());
     const float open = level->door->transform().localEulerAngles().y;
     Seconds(2.1);
@@ -108,7 +107,7 @@ TEST_F(AcOutdoorUnit, AnEmitterWithoutARendererStillEnds) {
 
 TEST_F(AcOutdoorUnit, GalleryOpenIgnoresHits) {
     BootLevel();
-    Tap("GalleryButton");
+    OpenGallery();
     ASSERT_TRUE(GalleryOpen());
     level->OnParticleCollision(Dust(1));
     level->OnParticleCollision(Named("Unit/fan"));
