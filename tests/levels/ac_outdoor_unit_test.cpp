@@ -7,6 +7,7 @@
 
 #include "flow/level_complete.h"
 #include "levels/vehicle/AcOuterCleaningController.h"
+#include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -140,6 +141,31 @@ TEST_F(AcOutdoorUnit, TheGunStaysOnScreenWithinItsDragBoxAndEveryPieceIsInReach)
         EXPECT_GE(d.y, box.minY - 0.3f) << k;
         EXPECT_LE(d.y, box.maxY + 0.3f) << k;
     }
+}
+
+// A press zooms the camera in and starts the suction, a release sends the camera back to rest;
+// a press that lands on a button does neither.
+TEST_F(AcOutdoorUnit, APressZoomsAndSucksUnlessItLandsOnAButton) {
+    BootLevel();
+    const Vec3 rest = level->cam1->transform().localPosition();
+    const Vec2 middle = input().screenSize() * 0.5f;
+    input().PointerDown(middle);
+    Seconds(0.3);
+    EXPECT_NEAR(level->cam1->transform().localPosition().z, 3, 1e-3f);
+    EXPECT_TRUE(level->vaccumsound->isPlaying());
+    input().PointerUp(middle);
+    Seconds(0.3);
+    EXPECT_NEAR(glm::length(level->cam1->transform().localPosition() - rest), 0, 1e-3f);
+    EXPECT_FALSE(level->vaccumsound->isPlaying());
+
+    const Vec2 button = ButtonPoint("GalleryButton");
+    input().PointerDown(button);
+    Seconds(0.3);
+    EXPECT_FALSE(level->vaccumsound->isPlaying());
+    EXPECT_NEAR(glm::length(level->cam1->transform().localPosition() - rest), 0, 1e-3f);
+    input().PointerUp(button);
+    Frames(1);
+    EXPECT_EQ(Plays("Vacuum"), 1);
 }
 
 class AcOutdoorUnitAtFrameRate : public ::testing::TestWithParam<float> {};
