@@ -11,6 +11,7 @@
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
 #include "levels/household/potteryScript.h"
+#include "levels/vehicle/AcOuterCleaningController.h"
 #include "levels/vehicle/CleaningScript.h"
 #include "levels/vehicle/PathFollower.h"
 #include "levels/vehicle/SeatCleaningController.h"
@@ -71,6 +72,7 @@ void RegisterAllTypes() {
     RegisterCheckTriggerTypes(r);
     RegisterMobileCleaningScriptTypes(r);
     RegisterCatCleaningScriptTypes(r);
+    RegisterAcOuterCleaningControllerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
