@@ -6,6 +6,7 @@
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CheckTrigger.h"
+#include "levels/household/MatressCleaningScript.h"
 #include "levels/household/PlateCleaning.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
@@ -69,6 +70,7 @@ void RegisterAllTypes() {
     RegisterPlateCleaningTypes(r);
     RegisterCheckTriggerTypes(r);
     RegisterMobileCleaningScriptTypes(r);
+    RegisterMatressCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

@@ -1,0 +1,181 @@
+#include "levels/household/MatressCleaningScript.h"
+
+#include <algorithm>
+
+#include "ads/vibration_manager.h"
+#include "flow/level_complete.h"
+#include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
+#include "platform/render/particles.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
+#include "tools/trigger_props.h"
+
+namespace sudsy {
+
+namespace {
+
+using T = MatressCleaningScript;
+
+constexpr Vec3 kEndView{-2.32f, 28.7f, -7};
+constexpr Vec3 kRevealPosition{0, 0, 0};
+constexpr Vec3 kHandleTilt{0, 0, 15};
+constexpr double kCleanBelow = 0.001;
+constexpr int kVibrateEvery = 5;
+
+// Both tools keep over the mattress's top, at their own heights, so that a player who scrubs
+// anywhere on the screen drives them over all of it.
+constexpr float kToolXMin = -5.6f, kToolXMax = 1.0f;
+constexpr float kToolZMin = -3.4f, kToolZMax = 3.0f;
+
+void KeepOverMattress(Object& tool) {
+    Transform& t = tool.transform();
+    const Vec3 p = t.position();
+    t.SetPosition(
+        {std::clamp(p.x, kToolXMin, kToolXMax), p.y, std::clamp(p.z, kToolZMin, kToolZMax)});
+}
+
+}  // namespace
+
+const TypeInfo& MatressCleaningScript::Type() {
+    static const TypeInfo t = Fields<T>("MatressCleaningScript")
+                                  .Op(SUDSY_NAME(TakeDelaySound))
+                                  .Op(SUDSY_NAME(SceneComplete))
+                                  .Op(SUDSY_NAME(BeforeAfterFun))
+                                  .Build();
+    return t;
+}
+
+void MatressCleaningScript::Start() {
+    noOfTask = 2;
+    incFactor = 0.5f;
+    VSS = engine().FindObjectOfType<VacumeSuckingScript>();
+    if (!VSS) throw MissingReference("VSS");
+    PlaneDirtCC = engine().FindObjectOfType<CoverageCounterComponent>();
+    if (!PlaneDirtCC) throw MissingReference("PlaneDirtCC");
+    VacOn->SetVolume(0);
+    SceneEndingBool = false;
+    VacOff->SetPitch(1.5f);
+    CleaningMachine->SetActive(false);
+    reveal.BeforeAfterCanvas->SetActive(false);
+}
+
+void MatressCleaningScript::Update() {
+    if (GalleryOpen()) return;
+    const Input& input = Input::Current();
+    if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject()) Pressed();
+    if (input.GetMouseButtonUp(0) && holding_) Released();
+    DirtCountManager();
+    if (holding_ && input.GetMouseButton(0)) {
+        ++vibrationCount;
+        if (vibrationCount % kVibrateEvery == 0 && !SceneEndingBool)
+            VibrationManager::Instance().ContinueVibaration(0.2f, 0.2f, 0.2f);
+    }
+    if (Vacume && Vacume->activeSelf()) KeepOverMattress(*Vacume);
+    if (CleaningMachine && CleaningMachine->activeSelf()) KeepOverMattress(*CleaningMachine);
+}
+
+void MatressCleaningScript::Pressed() {
+    holding_ = true;
+    VacOff->Stop();
+    tween::LocalRotate(CleanerHandle->transform(), kHandleTilt, 0.2f)
+        .SetEase(Ease::Linear)
+        .OnComplete(*this, [this] {
+            DustVacSfx->Play();
+            DustPartciles->Play();
+            VacOn->Play();
+        });
+}
+
+void MatressCleaningScript::Released() {
+    holding_ = false;
+    VacOn->Stop();
+    DustVacSfx->Stop();
+    tween::LocalRotate(CleanerHandle->transform(), Vec3(0), 0.1f)
+        .SetEase(Ease::Linear)
+        .OnComplete(*this, [this] { VacOff->Play(); });
+    DustPartciles->Stop();
+    VibrationManager::Instance().StopContinueVibration();
+}
+
+void MatressCleaningScript::DirtCountManager() {
+    // The level's own phase decides, not the count alone: a piece still in flight when the
+    // machine comes would push a marker past the value a test waits for.
+    if (phase_ == Phase::Vacuuming && frame::Reached(VSS->hitObj, kPieces, piecesReached_))
+        VacuumDone();
+    if (phase_ == Phase::MachineInPlay && PlaneDirtCC->hasCounted() &&
+        static_cast<double>(PlaneDirtCC->alphaRatio()) < kCleanBelow)
+        SurfaceClean();
+}
+
+void MatressCleaningScript::VacuumDone() {
+    phase_ = Phase::MachineOnItsWay;
+    VSS->hitObj = kMachineOnItsWay;
+    frame::TaskStep(*fill, incFactor);
+    TextVfx->Play();
+    ConfetiVfx->Play();
+    if (auto* cheer = TextVfx->object().GetComponent<AudioSource>()) cheer->Play();
+    DustVacSfx->SetVolume(0);
+    VacOff->SetVolume(0);
+    // The nozzle is the vacuum's child: hiding the vacuum stops its trigger too.
+    Vacume->SetActive(false);
+    frame::CameraStep(*this, {.localPosition = kEndView}, [this] { MachineArrived(); });
+}
+
+void MatressCleaningScript::MachineArrived() {
+    ConfetiVfx->Stop();
+    PreEndSfx->Play();
+    engine().Invoke(*this, "TakeDelaySound", 1);
+    CleaningMachine->SetActive(true);
+    VSS->hitObj = kMachineInPlay;
+    phase_ = Phase::MachineInPlay;
+}
+
+void MatressCleaningScript::TakeDelaySound() {
+    VacOn->SetVolume(0.2f);
+    VacOff->SetVolume(0.3f);
+    VacOff->SetPitch(0.8f);
+}
+
+void MatressCleaningScript::SurfaceClean() {
+    phase_ = Phase::SurfaceDone;
+    VSS->hitObj = kSurfaceDone;
+    VacOn->SetVolume(0);
+    frame::RemoveCameraConstraint(0);
+    frame::CameraStep(*this, {.localPosition = kEndView}, [this] {
+        VacOff->SetVolume(0);
+        tween::Scale(CleaningMachine->transform(), Vec3(0), 0.1f)
+            .SetEase(Ease::Linear)
+            .OnComplete(*this, [this] { SwapPillows(); });
+    });
+}
+
+void MatressCleaningScript::SwapPillows() {
+    PilowLast->SetActive(true);
+    PilowBefore->SetActive(false);
+    reveal.Woosh->Play();
+    CleaningMachine->SetActive(false);
+    if (frame::Once(SceneEndingBool)) engine().StartSequence(*this, SceneComplete());
+}
+
+Sequence MatressCleaningScript::SceneComplete() {
+    frame::TaskStep(*fill, incFactor);
+    co_await Wait(1);
+    frame::PlayEndEffect(EndPs, EndShine);
+    co_await Wait(2);
+    BeforeAfterFun();
+    reveal.HalfDirtyMesh->SetActive(true);
+    co_await Wait(2);
+    frame::HandOff();
+}
+
+void MatressCleaningScript::BeforeAfterFun() {
+    frame::BeforeAfter(*this,
+                       {.scene = reveal, .revealPosition = kRevealPosition, .endView = kEndView});
+}
+
+void RegisterMatressCleaningScriptTypes(TypeRegistry& registry) {
+    registry.Add(MatressCleaningScript::Type());
+}
+
+}  // namespace sudsy
