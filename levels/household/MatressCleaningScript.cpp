@@ -23,10 +23,10 @@ constexpr Vec3 kHandleTilt{0, 0, 15};
 constexpr double kCleanBelow = 0.001;
 constexpr int kVibrateEvery = 5;
 
-// Both tools keep over the mattress's top, at their own heights, so that a player who scrubs
-// anywhere on the screen drives them over all of it.
-constexpr float kToolXMin = -5.6f, kToolXMax = 1.0f;
-constexpr float kToolZMin = -3.4f, kToolZMax = 3.0f;
+// Both tools keep over the mattress's counted top, up to its edges, at their own heights, so that
+// a player who scrubs anywhere on the screen drives them over all of it.
+constexpr float kToolXMin = -5.62f, kToolXMax = 0.98f;
+constexpr float kToolZMin = -3.6f, kToolZMax = 2.8f;
 
 void KeepOverMattress(Object& tool) {
     Transform& t = tool.transform();

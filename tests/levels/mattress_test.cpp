@@ -6,6 +6,7 @@
 
 #include "flow/level_complete.h"
 #include "levels/household/MatressCleaningScript.h"
+#include "platform/audio/audio_source.h"
 #include "platform/paint/components/paint_components.h"
 #include "platform/ui/ui.h"
 #include "tests/support/level_run.h"
@@ -22,14 +23,18 @@ constexpr float kRates[] = {1.0f / 30, 1.0f / 60, 1.0f / 90, 1.0f / 120, 1.0f / 
 
 class Mattress : public test::LevelTest<MatressCleaningScript> {
 protected:
-    void Boot(float dt = 1.0f / 60) { LevelTest::Boot(kScene, {.dt = dt}); }
+    // Boots and runs the first frame, so that the level has started.
+    void Boot(float dt = 1.0f / 60) {
+        LevelTest::Boot(kScene, {.dt = dt});
+        Frames(1);
+    }
 
-    int& Count() { return level->VSS->hitObj; }
+    int& Pieces() { return level->VSS->hitObj; }
     PaintableLayer& Top() { return *level->PlaneDirtCC->object().GetComponent<PaintableLayer>(); }
     float Bar() { return level->fill->fillAmount(); }
     // All pieces in, and the camera step over: the machine is in play.
     void ToMachine() {
-        Count() = MatressCleaningScript::kPieces;
+        Pieces() = MatressCleaningScript::kPieces;
         Seconds(1.2);
     }
 };
@@ -59,17 +64,17 @@ class MattressPieces : public Mattress, public ::testing::WithParamInterface<Pie
 TEST_P(MattressPieces, ThePieceTaskEndsOnceTheCountReachesSeventeen) {
     const PieceCase& c = GetParam();
     Boot();
-    Count() = c.count;
+    Pieces() = c.count;
     Frames(1);
     EXPECT_EQ(level->phase() != Phase::Vacuuming, c.ends);
     EXPECT_EQ(Plays("TextVfx"), c.ends ? 1 : 0);
     if (!c.ends) return;
-    EXPECT_EQ(Count(), MatressCleaningScript::kMachineOnItsWay);
+    EXPECT_EQ(Pieces(), MatressCleaningScript::kMachineOnItsWay);
     // The nozzle is the vacuum's child: hidden with it, it sucks up nothing more.
     EXPECT_FALSE(level->VSS->object().activeInHierarchy());
     Seconds(1.2);
     EXPECT_EQ(level->phase(), Phase::MachineInPlay);
-    EXPECT_EQ(Count(), MatressCleaningScript::kMachineInPlay);
+    EXPECT_EQ(Pieces(), MatressCleaningScript::kMachineInPlay);
     EXPECT_TRUE(level->CleaningMachine->activeSelf());
     EXPECT_EQ(Plays("TextVfx"), 1);
     EXPECT_EQ(Plays("PreEndSfx"), 1);
@@ -80,13 +85,7 @@ TEST_P(MattressPieces, ThePieceTaskEndsOnceTheCountReachesSeventeen) {
 INSTANTIATE_TEST_SUITE_P(Counts, MattressPieces,
                          ::testing::Values(PieceCase{"sixteen", 16, false},
                                            PieceCase{"seventeen", 17, true},
-                                           PieceCase{"past seventeen", 18, true}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+                                           PieceCase{"past seventeen", 18, true}));
 
 TEST_F(Mattress, ACleanTopEndsNothingBeforeTheMachinePhase) {
     Boot();
@@ -107,14 +106,14 @@ TEST_F(Mattress, TheSurfaceTaskNeedsPracticallyAllTheDirtGone) {
     test::FillAlpha(Top(), 0);
     Frames(2);
     EXPECT_EQ(level->phase(), Phase::SurfaceDone);
-    EXPECT_EQ(Count(), MatressCleaningScript::kSurfaceDone);
+    EXPECT_EQ(Pieces(), MatressCleaningScript::kSurfaceDone);
 }
 
 TEST_F(Mattress, APieceCountedInTheMachinePhaseDoesNotBlockTheEnd) {
     Boot();
     ToMachine();
     // A piece still flying when the vacuum went is counted now.
-    Count() += 1;
+    Pieces() += 1;
     test::FillAlpha(Top(), 0);
     Seconds(1.3);
     EXPECT_TRUE(level->PilowLast->activeSelf());
