@@ -1,11 +1,13 @@
 #include "levels/household/MatressCleaningScript.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ads/vibration_manager.h"
 #include "flow/level_complete.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/render/particles.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
@@ -23,16 +25,24 @@ constexpr Vec3 kHandleTilt{0, 0, 15};
 constexpr double kCleanBelow = 0.001;
 constexpr int kVibrateEvery = 5;
 
-// Both tools keep over the mattress's counted top, up to its edges, at their own heights, so that
-// a player who scrubs anywhere on the screen drives them over all of it.
+// Both tools keep over the mattress's counted top, up to its edges: a finger beyond an edge
+// holds the tool on it.
 constexpr float kToolXMin = -5.62f, kToolXMax = 0.98f;
 constexpr float kToolZMin = -3.6f, kToolZMax = 2.8f;
 
-void KeepOverMattress(Object& tool) {
+// The tool goes under the finger, at its own height, kept over the top.
+void FollowPointer(Object& tool, Vec2 pointer) {
+    const Camera* cam = Camera::main();
+    if (cam == nullptr) return;
     Transform& t = tool.transform();
-    const Vec3 p = t.position();
+    const Vec3 at = t.position();
+    const Ray ray = cam->ScreenPointToRay(pointer);
+    if (std::abs(ray.direction.y) < 1e-6f) return;
+    const float along = (at.y - ray.origin.y) / ray.direction.y;
+    if (along < 0) return;
+    const Vec3 hit = ray.GetPoint(along);
     t.SetPosition(
-        {std::clamp(p.x, kToolXMin, kToolXMax), p.y, std::clamp(p.z, kToolZMin, kToolZMax)});
+        {std::clamp(hit.x, kToolXMin, kToolXMax), at.y, std::clamp(hit.z, kToolZMin, kToolZMax)});
 }
 
 }  // namespace
@@ -70,9 +80,9 @@ void MatressCleaningScript::Update() {
         ++vibrationCount;
         if (vibrationCount % kVibrateEvery == 0 && !SceneEndingBool)
             VibrationManager::Instance().ContinueVibaration(0.2f, 0.2f, 0.2f);
+        if (phase_ == Phase::Vacuuming) FollowPointer(*Vacume, input.mousePosition());
+        if (phase_ == Phase::MachineInPlay) FollowPointer(*CleaningMachine, input.mousePosition());
     }
-    if (Vacume && Vacume->activeSelf()) KeepOverMattress(*Vacume);
-    if (CleaningMachine && CleaningMachine->activeSelf()) KeepOverMattress(*CleaningMachine);
 }
 
 void MatressCleaningScript::Pressed() {
