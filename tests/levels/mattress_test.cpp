@@ -46,6 +46,38 @@ TEST_F(Mattress, TheSceneHoldsSeventeenPiecesAndCountsTheMattressTop) {
     EXPECT_EQ(pieces, MatressCleaningScript::kPieces);
     EXPECT_EQ(level->PlaneDirtCC->object().name, "Top");
     EXPECT_FALSE(level->CleaningMachine->activeSelf());
+    // The tools' own colliders are on the layer the pointer's rays pass through.
+    EXPECT_EQ(level->VSS->object().layer, 2);
+    EXPECT_EQ(level->CleaningMachine->layer, 2);
+}
+
+TEST_F(Mattress, AHoldThatBeginsOnTheUiLeavesTheVacuumWhereItIs) {
+    Boot();
+    const Vec3 before = level->Vacume->transform().position();
+    input().PointerDown(ButtonPoint("TaskBar"));
+    Frames(1);
+    input().PointerMove(input().screenSize() * 0.5f);
+    Seconds(0.5);
+    input().PointerUp(input().screenSize() * 0.5f);
+    Frames(1);
+    EXPECT_EQ(level->Vacume->transform().position(), before);
+    EXPECT_EQ(Plays("DustVacSfx"), 0);
+    EXPECT_EQ(Haptics("continuous"), 0);
+}
+
+TEST_F(Mattress, AHoldOnTheMattressTiltsTheHandleAndRunsTheVacuum) {
+    Boot();
+    const Vec2 mid = input().screenSize() * 0.5f;
+    input().PointerDown(mid);
+    Frames(1);
+    input().PointerMove(mid + Vec2(40, 0));
+    Seconds(0.5);
+    EXPECT_NE(level->Vacume->transform().position().x, -2.32f);
+    EXPECT_NEAR(level->CleanerHandle->transform().localEulerAngles().z, 15, 0.5f);
+    EXPECT_EQ(Plays("DustVacSfx"), 1);
+    input().PointerUp(mid);
+    Seconds(0.3);
+    EXPECT_EQ(Plays("VacOff"), 1);
 }
 
 // The piece task ends once the count is at or past 17, once, however it got there.
