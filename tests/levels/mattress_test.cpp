@@ -167,6 +167,16 @@ TEST_F(Mattress, TheMachineSoundsComeUpASecondAfterItShows) {
     EXPECT_FLOAT_EQ(level->VacOn->volume(), 0.2f);
     EXPECT_FLOAT_EQ(level->VacOff->volume(), 0.3f);
     EXPECT_FLOAT_EQ(level->VacOff->pitch(), 0.8f);
+    // A press in the machine phase still tilts the handle and runs the tool's sounds.
+    const int running = Plays("VacOn");
+    const Vec2 mid = input().screenSize() * 0.5f;
+    input().PointerDown(mid);
+    Seconds(0.3);
+    EXPECT_EQ(Plays("VacOn"), running + 1);
+    EXPECT_NEAR(level->CleanerHandle->transform().localEulerAngles().z, 15, 0.5f);
+    input().PointerUp(mid);
+    Seconds(0.2);
+    EXPECT_EQ(Plays("VacOff"), 1);
 }
 
 class MattressRates : public Mattress, public ::testing::WithParamInterface<float> {};
