@@ -88,6 +88,8 @@ void MatressCleaningScript::Update() {
 void MatressCleaningScript::Pressed() {
     holding_ = true;
     VacOff->Stop();
+    // A quick tap must not leave the handle tilted or the sounds started after the release.
+    tween::Kill(*CleanerHandle);
     tween::LocalRotate(CleanerHandle->transform(), kHandleTilt, 0.2f)
         .SetEase(Ease::Linear)
         .OnComplete(*this, [this] {
@@ -101,6 +103,7 @@ void MatressCleaningScript::Released() {
     holding_ = false;
     VacOn->Stop();
     DustVacSfx->Stop();
+    tween::Kill(*CleanerHandle);
     tween::LocalRotate(CleanerHandle->transform(), Vec3(0), 0.1f)
         .SetEase(Ease::Linear)
         .OnComplete(*this, [this] { VacOff->Play(); });

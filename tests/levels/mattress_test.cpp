@@ -119,6 +119,19 @@ INSTANTIATE_TEST_SUITE_P(Counts, MattressPieces,
                                            PieceCase{"seventeen", 17, true},
                                            PieceCase{"past seventeen", 18, true}));
 
+TEST_F(Mattress, AQuickTapLeavesTheHandleUprightAndTheVacuumSilent) {
+    Boot();
+    const Vec2 mid = input().screenSize() * 0.5f;
+    input().PointerDown(mid);
+    Seconds(0.05);
+    input().PointerUp(mid);
+    Seconds(1);
+    EXPECT_NEAR(level->CleanerHandle->transform().localEulerAngles().z, 0, 0.5f);
+    EXPECT_FALSE(level->VacOn->isPlaying());
+    EXPECT_FALSE(level->DustVacSfx->isPlaying());
+    EXPECT_EQ(Plays("VacOff"), 1);
+}
+
 TEST_F(Mattress, ACleanTopEndsNothingBeforeTheMachinePhase) {
     Boot();
     test::FillAlpha(Top(), 0);
