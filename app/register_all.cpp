@@ -7,6 +7,7 @@
 #include "levels/frame/frame.h"
 #include "levels/household/CatCleaningScript.h"
 #include "levels/household/CheckTrigger.h"
+#include "levels/household/MatressCleaningScript.h"
 #include "levels/household/PlateCleaning.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
@@ -73,6 +74,7 @@ void RegisterAllTypes() {
     RegisterMobileCleaningScriptTypes(r);
     RegisterCatCleaningScriptTypes(r);
     RegisterAcOuterCleaningControllerTypes(r);
+    RegisterMatressCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
