@@ -22,7 +22,10 @@ namespace {
 
 class FanLevel : public test::LevelTest<FanCleaningHandler> {
 protected:
-    void BootAt(float frameTime = 1.0f / 60) { Boot("Fan", {.dt = frameTime}); }
+    void BootAt(float frameTime = 1.0f / 60) {
+        Boot("Fan", {.dt = frameTime});
+        Frames(1);
+    }
 
     ParticleCollisionScript& Air() {
         return *level->airFx->object().GetComponent<ParticleCollisionScript>();
@@ -69,22 +72,27 @@ TEST_F(FanLevel, TheSceneHoldsEnoughDustAndStartsWithTheCoverDirtyAndTheSwitchOf
     EXPECT_EQ(level->View1->tag, "MainCamera");
 }
 
-TEST_F(FanLevel, TheDustCountEndsTheBlowingOnceWhenItReachesItsTarget) {
-    struct Case {
-        int hits;
-        bool blowing;
-        float bar;
-    };
-    for (const Case c :
-         {Case{139, true, 0}, Case{140, false, 0.33333334f}, Case{150, false, 0.33333334f}}) {
-        SCOPED_TRACE(c.hits);
-        BootAt();
-        Hit(c.hits);
-        Seconds(0.5);
-        EXPECT_EQ(level->task1Counter, c.hits);
-        EXPECT_EQ(level->isAir, c.blowing);
-        EXPECT_NEAR(Bar(), c.bar, 1e-4);
-    }
+struct DustCase {
+    int hits;
+    bool blowing;
+    float bar;
+};
+
+class FanDustCount : public FanLevel, public ::testing::WithParamInterface<DustCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Hits, FanDustCount,
+                         ::testing::Values(DustCase{139, true, 0},
+                                           DustCase{140, false, 0.33333334f},
+                                           DustCase{146, false, 0.33333334f}));
+
+TEST_P(FanDustCount, TheDustCountEndsTheBlowingOnceWhenItReachesItsTarget) {
+    const DustCase c = GetParam();
+    BootAt();
+    Hit(c.hits);
+    Seconds(0.5);
+    EXPECT_EQ(level->task1Counter, c.hits);
+    EXPECT_EQ(level->isAir, c.blowing);
+    EXPECT_NEAR(Bar(), c.bar, 1e-4);
 }
 
 TEST_F(FanLevel, APieceCountsOnceAndOnlyDustCounts) {
@@ -100,18 +108,19 @@ TEST_F(FanLevel, APieceCountsOnceAndOnlyDustCounts) {
 }
 
 // A main camera without a constraint still goes on to the close view.
-TEST_F(FanLevel, TheCloseViewFollowsWithOrWithoutACameraConstraint) {
-    for (const bool constrained : {true, false}) {
-        SCOPED_TRACE(constrained);
-        BootAt();
-        if (!constrained) engine().Destroy(level->_Camera->GetComponent<PositionConstraint>());
-        Frames(1);
-        Hit(FanCleaningHandler::kDustTarget);
-        Seconds(5);
-        EXPECT_TRUE(level->isPaint);
-        EXPECT_FALSE(level->_Camera->activeSelf());
-        EXPECT_TRUE(level->View1->activeSelf());
-    }
+class FanCameraConstraint : public FanLevel, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, FanCameraConstraint, ::testing::Bool());
+
+TEST_P(FanCameraConstraint, TheCloseViewFollows) {
+    BootAt();
+    if (!GetParam()) engine().Destroy(level->_Camera->GetComponent<PositionConstraint>());
+    Frames(1);
+    Hit(FanCleaningHandler::kDustTarget);
+    Seconds(5);
+    EXPECT_TRUE(level->isPaint);
+    EXPECT_FALSE(level->_Camera->activeSelf());
+    EXPECT_TRUE(level->View1->activeSelf());
 }
 
 class FanAtFrameRate : public FanLevel, public ::testing::WithParamInterface<float> {};
@@ -149,31 +158,37 @@ TEST_F(FanLevel, TouchesAfterTheBlowingBlowNoAir) {
     Release();
 }
 
-TEST_F(FanLevel, TheWipeWaitsForAPressInItsTaskAndThenForTheCount) {
-    struct Case {
-        const char* name;
-        float dirtyShare;
-        bool press;
-        bool passes;
-    };
-    for (const Case c :
-         {Case{"clean, no press", 0.3f, false, false}, Case{"clean, pressed", 0.3f, true, true},
-          Case{"just above, pressed", 0.63f, true, false},
-          Case{"just below, pressed", 0.6f, true, true}}) {
-        SCOPED_TRACE(c.name);
-        BootAt();
-        // Cleaned before the task: the press in the task still has to come.
-        test::FillAlpha(CoverLayer(), 1, c.dirtyShare);
-        ToWipe();
-        Seconds(0.3);
-        if (c.press) {
-            Press({100, 300});
-            Release({100, 300});
-        }
-        Seconds(0.3);
-        EXPECT_EQ(!level->isPaint, c.passes);
-        EXPECT_NEAR(Bar(), c.passes ? 0.6666667f : 0.33333334f, 1e-4);
+struct WipeCase {
+    const char* name;
+    float dirtyShare;
+    bool press;
+    bool passes;
+};
+
+class FanWipe : public FanLevel, public ::testing::WithParamInterface<WipeCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FanWipe,
+                         ::testing::Values(WipeCase{"clean, no press", 0.3f, false, false},
+                                           WipeCase{"clean before the task, pressed", 0.3f, true,
+                                                    true},
+                                           WipeCase{"just above, pressed", 0.63f, true, false},
+                                           WipeCase{"just below, pressed", 0.6f, true, true}));
+
+TEST_P(FanWipe, TheWipeWaitsForAPressInItsTaskAndThenForTheCount) {
+    const WipeCase c = GetParam();
+    SCOPED_TRACE(c.name);
+    BootAt();
+    // Cleaned before the task: the press in the task still has to come.
+    test::FillAlpha(CoverLayer(), 1, c.dirtyShare);
+    ToWipe();
+    Seconds(0.3);
+    if (c.press) {
+        Press({100, 300});
+        Release({100, 300});
     }
+    Seconds(0.3);
+    EXPECT_EQ(!level->isPaint, c.passes);
+    EXPECT_NEAR(Bar(), c.passes ? 0.6666667f : 0.33333334f, 1e-4);
 }
 
 TEST_F(FanLevel, TheSwitchFiresOnceAndTheLevelHandsOffOnce) {
@@ -197,10 +212,10 @@ TEST_F(FanLevel, TheSwitchFiresOnceAndTheLevelHandsOffOnce) {
 TEST_F(FanLevel, APlayerWhoJustScrubsTheScreenFinishes) {
     BootAt();
     Seconds(0.5);
-    for (int k = 0; k < 6 && level->isAir; ++k) ScrubScreen(8);
+    for (int k = 0; k < 3 && level->isAir; ++k) ScrubScreen(20, 16);
     ASSERT_FALSE(level->isAir) << level->task1Counter << " dust pieces blown";
     Seconds(5);
-    for (int k = 0; k < 6 && level->isPaint; ++k) ScrubScreen(6);
+    for (int k = 0; k < 3 && level->isPaint; ++k) ScrubScreen(8);
     ASSERT_FALSE(level->isPaint) << level->p->alphaCount();
     Seconds(1);
     for (int k = 0; k < 3 && level->isSwitch; ++k) ScrubScreen(3, 4);
