@@ -1,6 +1,7 @@
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
+#include "levels/appliance/FanCleaningHandler.h"
 #include "levels/appliance/MobileCleaningScript.h"
 #include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
@@ -75,6 +76,7 @@ void RegisterAllTypes() {
     RegisterCatCleaningScriptTypes(r);
     RegisterAcOuterCleaningControllerTypes(r);
     RegisterMatressCleaningScriptTypes(r);
+    RegisterFanCleaningHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
