@@ -2,6 +2,7 @@
 #include "app/game.h"
 #include "flow/flow.h"
 #include "levels/appliance/MobileCleaningScript.h"
+#include "levels/appliance/RoomCleaningScript.h"
 #include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
@@ -69,6 +70,7 @@ void RegisterAllTypes() {
     RegisterPlateCleaningTypes(r);
     RegisterCheckTriggerTypes(r);
     RegisterMobileCleaningScriptTypes(r);
+    RegisterRoomCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
