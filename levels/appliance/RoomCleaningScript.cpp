@@ -160,7 +160,7 @@ Sequence RoomCleaningScript::SceneComplete() {
     if (auto* constraint = Cam ? Cam->GetComponent<PositionConstraint>() : nullptr)
         engine().Destroy(constraint);
     frame::Require<RigidbodyDragTranslate>(object(), "the vacuum").SetEnabled(false);
-    engine().Destroy(&frame::RequireChild(object(), 0, "the vacuum's brush"));
+    engine().Destroy(&frame::RequireChild(object(), 0, "the vacuum's dust effect"));
     co_await Wait(3);
     frame::CameraStep(*this, {.localPosition = kEndView, .camera = Cam.get()}, [this] {
         // The effect's sound sits on its own object.
