@@ -3,6 +3,7 @@
 #include "flow/flow.h"
 #include "levels/appliance/FanCleaningHandler.h"
 #include "levels/appliance/MobileCleaningScript.h"
+#include "levels/appliance/RoomCleaningScript.h"
 #include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
@@ -77,6 +78,7 @@ void RegisterAllTypes() {
     RegisterAcOuterCleaningControllerTypes(r);
     RegisterMatressCleaningScriptTypes(r);
     RegisterFanCleaningHandlerTypes(r);
+    RegisterRoomCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
