@@ -77,8 +77,8 @@ void RegisterAllTypes() {
     RegisterCatCleaningScriptTypes(r);
     RegisterAcOuterCleaningControllerTypes(r);
     RegisterMatressCleaningScriptTypes(r);
-    RegisterFanCleaningHandlerTypes(r);
     RegisterRoomCleaningScriptTypes(r);
+    RegisterFanCleaningHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

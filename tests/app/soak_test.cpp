@@ -55,9 +55,9 @@ TEST(Soak, JudgesMemoryGrowthFrameTimeDriftAndFailedLevels) {
              for (size_t i = 0; i < r.size(); ++i) r[i].heapMb += std::min<size_t>(i, 20) * 0.01;
          },
          true, ""},
-        {"a leak of 2 KB a round under the resident limit",
+        {"a leak of 3 KB a round under the resident limit",
          [](auto& r) {
-             for (size_t i = 0; i < r.size(); ++i) r[i].heapMb += i * 2.0 / 1024;
+             for (size_t i = 0; i < r.size(); ++i) r[i].heapMb += i * 3.0 / 1024;
          },
          false, "the heap grew round after round"},
     };

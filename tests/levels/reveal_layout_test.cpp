@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, RevealLabels,
                          ::testing::Values("wind screen", "Tile Floor", "Tyre Rim", "Toilet",
                                            "Washing Machine", "Foam Path", "Pottery Wheel",
                                            "Car Seats", "Sink Drain", "Plate Washing",
-                                           "Mobile Phone", "Test Level"),
+                                           "Mobile Phone", "Cat Vacuum", "AC Outdoor Unit",
+                                           "Mattress", "Room Vacuum", "Fan", "Test Level"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              std::string n = p.param;
                              for (char& c : n)
