@@ -98,13 +98,14 @@ TEST_P(FanDustCount, TheDustCountEndsTheBlowingOnceWhenItReachesItsTarget) {
 TEST_F(FanLevel, APieceCountsOnceAndOnlyDustCounts) {
     BootAt();
     Object& piece = *DustPieces().front();
+    const Ref<Object> handle(&piece);  // the piece itself is freed once destroyed
     Air().OnParticleCollision(piece);
     Air().OnParticleCollision(piece);
     Air().OnParticleCollision(*level->Cover);
     EXPECT_EQ(level->task1Counter, 1);
     EXPECT_EQ(Haptics("soft"), 1);
     Seconds(0.6);
-    EXPECT_FALSE(piece.alive());
+    EXPECT_FALSE(handle) << "the piece is destroyed";
 }
 
 // A main camera without a constraint still goes on to the close view.
