@@ -178,9 +178,7 @@ TEST_P(AcOutdoorUnitAtFrameRate, TheBotPlaysThroughToTheLevelCompleteScreen) {
     options.scene = kScene;
     options.dt = GetParam();
     const test::LevelRun run = test::PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(test::HandedOffOnce(run));
     EXPECT_LT(run.handoffSceneTime, 40);
     test::ExpectNoHandlerErrors(run.trace);
 }

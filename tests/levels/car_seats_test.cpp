@@ -305,9 +305,7 @@ TEST(CarSeatsPlaythrough, TheBotPlaysToExactlyOneHandOff) {
     LevelRunOptions options;
     options.scene = kScene;
     const LevelRun run = PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    ASSERT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(HandedOffOnce(run));
     double confetti = -1;
     for (const auto& e : run.Events("particles"))
         if (e.value("object", "") == "Confetti" && e.value("action", "") == "play")

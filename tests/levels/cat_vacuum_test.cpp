@@ -199,9 +199,7 @@ TEST(CatVacuumPlaythrough, TheBotPlaysToExactlyOneHandOff) {
     LevelRunOptions options;
     options.scene = kScene;
     const LevelRun run = PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(HandedOffOnce(run));
 }
 
 }  // namespace

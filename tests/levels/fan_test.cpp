@@ -228,9 +228,7 @@ TEST(FanBot, PlaysThroughToOneHandOff) {
     test::LevelRunOptions options;
     options.scene = "Fan";
     const test::LevelRun run = test::PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(test::HandedOffOnce(run));
 }
 
 }  // namespace

@@ -301,10 +301,7 @@ TEST_P(FoamPathBot, TwoPlaysInARowAlternateThePath) {
     for (int play = 0; play < 2; ++play) {
         const LevelRun run =
             PlayLevel({.scene = kScene, .dt = GetParam(), .prefs = prefs.string()});
-        ASSERT_TRUE(run.booted) << run.error;
-        EXPECT_TRUE(run.error.empty()) << run.error;
-        EXPECT_EQ(run.handoffs, 1) << "play " << play;
-        ExpectNoHandlerErrors(run.trace);
+        ASSERT_TRUE(HandedOffOnce(run));
         // The value read on creation is logged first.
         EXPECT_TRUE(run.Logged(play == 0 ? "0" : "1"));
         Prefs saved(prefs.string());

@@ -211,10 +211,7 @@ class MattressBot : public ::testing::TestWithParam<float> {};
 
 TEST_P(MattressBot, PlaysThroughToOneHandOff) {
     const test::LevelRun run = test::PlayLevel({.scene = kScene, .dt = GetParam()});
-    ASSERT_TRUE(run.booted) << run.error;
-    EXPECT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
-    test::ExpectNoHandlerErrors(run.trace);
+    ASSERT_TRUE(HandedOffOnce(run));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, MattressBot, ::testing::ValuesIn(kRates));

@@ -311,10 +311,7 @@ class Playthrough : public ::testing::TestWithParam<float> {};
 
 TEST_P(Playthrough, TheBotPlaysTheLevelToOneHandOff) {
     const LevelRun run = PlayLevel({.scene = kScene, .dt = GetParam()});
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
-    ExpectNoHandlerErrors(run.trace);
+    ASSERT_TRUE(HandedOffOnce(run));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, Playthrough,

@@ -198,10 +198,7 @@ TEST_F(PlateWashing, RinseThenPutAwayHandsOffOnce) {
 
 TEST(PlateWashingBot, PlaysThroughToOneHandOff) {
     const test::LevelRun run = test::PlayLevel({.scene = "Plate Washing"});
-    ASSERT_TRUE(run.booted) << run.error;
-    EXPECT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
-    test::ExpectNoHandlerErrors(run.trace);
+    ASSERT_TRUE(test::HandedOffOnce(run));
 }
 
 }  // namespace

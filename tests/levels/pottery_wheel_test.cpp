@@ -261,10 +261,7 @@ class PotteryBot : public ::testing::TestWithParam<float> {};
 
 TEST_P(PotteryBot, PlaysThroughToOneHandOff) {
     const test::LevelRun run = test::PlayLevel({.scene = "Pottery Wheel", .dt = GetParam()});
-    ASSERT_TRUE(run.booted) << run.error;
-    EXPECT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
-    test::ExpectNoHandlerErrors(run.trace);
+    ASSERT_TRUE(test::HandedOffOnce(run));
     EXPECT_LT(run.handoffSceneTime, 60);
 }
 

@@ -267,9 +267,7 @@ TEST(SinkDrainBot, PlaysThroughToOneHandOffSeventeenSecondsAfterTheTap) {
     test::LevelRunOptions options;
     options.scene = "Sink Drain";
     const test::LevelRun run = test::PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(test::HandedOffOnce(run));
     EXPECT_LT(run.handoffSceneTime, 60);
 }
 

@@ -52,9 +52,7 @@ TEST(TestLevelBot, PlaysThroughToOneHandOff) {
     test::LevelRunOptions options;
     options.scene = "Test Level";
     const test::LevelRun run = test::PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    EXPECT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(test::HandedOffOnce(run));
 }
 
 }  // namespace

@@ -218,9 +218,7 @@ TEST(TileFloorPlaythrough, BotCleansTheFloorAndHandsOffThreeSecondsAfterTheMachi
     test::LevelRunOptions options;
     options.scene = "Tile Floor";
     const test::LevelRun run = test::PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(test::HandedOffOnce(run));
     const auto tasks = run.Events("tile_task");
     ASSERT_EQ(tasks.size(), 2u);
     EXPECT_EQ(tasks[0]["task"], "sponge");

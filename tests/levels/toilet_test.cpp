@@ -275,9 +275,7 @@ TEST(ToiletBot, PlaysThroughToOneHandOffSevenSecondsAfterTheRinse) {
     test::LevelRunOptions options;
     options.scene = "Toilet";
     const test::LevelRun run = test::PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(test::HandedOffOnce(run));
     // The third chime of the controller's own source ends the rinse; the completion waits 2 s,
     // 2 s and 3 s.
     std::vector<double> chimes;

@@ -362,9 +362,7 @@ TEST(WashingMachinePlaythrough, TheBotPlaysToExactlyOneHandOff) {
     LevelRunOptions options;
     options.scene = kScene;
     const LevelRun run = PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    ASSERT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(HandedOffOnce(run));
     std::vector<double> tings;
     for (const auto& e : run.Events("audio"))
         if (e.value("name", "") == "Ting" && e.value("action", "") == "play")

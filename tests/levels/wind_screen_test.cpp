@@ -355,9 +355,7 @@ TEST(WindScreenPlaythrough, TheBotHandsOffOnceAboutTenSecondsAfterTheWiperTest) 
     LevelRunOptions options;
     options.scene = "wind screen";
     const LevelRun run = PlayLevel(options);
-    ASSERT_TRUE(run.booted) << run.error;
-    ASSERT_TRUE(run.error.empty()) << run.error;
-    EXPECT_EQ(run.handoffs, 1);
+    ASSERT_TRUE(HandedOffOnce(run));
     // The wiper test logs the ratio it passed with.
     double wiped = -1;
     for (const auto& e : run.Events("log")) {

@@ -50,12 +50,43 @@ void ExpectNoHandlerErrors(const std::vector<nlohmann::json>& trace) {
     }
 }
 
+::testing::AssertionResult HandedOffOnce(const LevelRun& run) {
+    if (!run.booted) return ::testing::AssertionFailure() << "did not boot: " << run.error;
+    if (!run.error.empty()) return ::testing::AssertionFailure() << run.error;
+    if (run.handoffs != 1)
+        return ::testing::AssertionFailure()
+               << run.handoffs << " hand-offs in " << run.frames << " frames";
+    for (const auto& e : run.trace) {
+        if (e["event"] != "log") continue;
+        const std::string text = e["text"];
+        if (text.find("MissingReference") != std::string::npos ||
+            text.find("Error in") != std::string::npos)
+            return ::testing::AssertionFailure() << "a handler stopped: " << text;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+double FirstEventTime(const std::vector<nlohmann::json>& trace, const std::string& event,
+                      const nlohmann::json& fields) {
+    for (const auto& e : trace)
+        if (CountEvents({e}, event, fields) == 1) return e["scene_time"].get<double>();
+    return -1;
+}
+
 std::unique_ptr<Game> BootLevel(const std::string& scene, float dt, AwardFills fills,
                                 std::string& error) {
     namespace fs = std::filesystem;
     SetLogToStderr(false);
     // A folder of its own, emptied: a last good copy left by an earlier boot must not load.
     const fs::path dir = fs::temp_directory_path() / ("sudsy-boot-" + std::to_string(::getpid()));
+    // The booted game keeps using the folder, so it goes when the test program ends.
+    static const struct RemovedAtExit {
+        fs::path path;
+        ~RemovedAtExit() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{dir};
     fs::remove_all(dir);
     fs::create_directories(dir);
     Options options;

@@ -1,6 +1,8 @@
 #pragma once
 // Plays a level headless with its bot script, as `sudsy --autoplay --levels NAME` would, and
 // keeps the trace for the test to read.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -45,6 +47,14 @@ struct LevelRunOptions {
 };
 
 LevelRun PlayLevel(const LevelRunOptions& options);
+
+// A bot's run that booted, met no script failure, handed off exactly once and never logged a
+// handler stopping on a missing reference or an error.
+::testing::AssertionResult HandedOffOnce(const LevelRun& run);
+
+// Scene time of the first event of this kind whose fields hold all of `fields`; -1 if none.
+double FirstEventTime(const std::vector<nlohmann::json>& trace, const std::string& event,
+                      const nlohmann::json& fields);
 
 // Events of this kind whose fields hold all of `fields` ("audio" with name and action play).
 int CountEvents(const std::vector<nlohmann::json>& trace, const std::string& event,
