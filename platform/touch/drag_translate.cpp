@@ -37,6 +37,8 @@ const TypeInfo& RigidbodyDragTranslate::Type() {
     static const TypeInfo t = TypeBuilder<RigidbodyDragTranslate>("RigidbodyDragTranslate")
                                   .Field("camera", &RigidbodyDragTranslate::camera)
                                   .Field("sensitivity", &RigidbodyDragTranslate::sensitivity)
+                                  .Field("planeNormal", &RigidbodyDragTranslate::planeNormal)
+                                  .Field("maxSpeed", &RigidbodyDragTranslate::maxSpeed)
                                   .Build();
     return t;
 }
@@ -53,7 +55,9 @@ void DragTranslate::Update() {
 
 void RigidbodyDragTranslate::Update() {
     Vec2 previous, current;
-    if (!tracker_.Update(previous, current) || previous == current) return;
+    const bool dragging = tracker_.Update(previous, current);
+    const bool underPointer = glm::dot(planeNormal, planeNormal) > 0;
+    if (!dragging || (!underPointer && previous == current)) return;
     Camera* cam = CameraOf(camera, *this, reported_);
     if (cam == nullptr) return;
     Rigidbody* body = object().GetComponent<Rigidbody>();
@@ -66,7 +70,16 @@ void RigidbodyDragTranslate::Update() {
     const double stepTime = engine().time.fixedTime;
     const Vec3 from = targetStepTime_ == stepTime ? target_ : transform().position();
     Vec3 to;
-    if (!Carry(*cam, from, (current - previous) * sensitivity, to)) return;
+    if (underPointer) {
+        const Vec3 normal = glm::normalize(planeNormal);
+        if (!touch_detail::OnPlane(cam->ScreenPointToRay(current), from, normal, to)) return;
+        const Vec3 way = to - from;
+        const float most = maxSpeed * engine().time.deltaTime;
+        if (maxSpeed > 0 && glm::length(way) > most) to = from + glm::normalize(way) * most;
+        if (to == from) return;
+    } else if (!Carry(*cam, from, (current - previous) * sensitivity, to)) {
+        return;
+    }
     body->MovePosition(to);
     target_ = to;
     targetStepTime_ = stepTime;

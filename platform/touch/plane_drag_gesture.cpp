@@ -7,9 +7,7 @@
 
 namespace sudsy {
 
-namespace {
-// Where the ray meets the plane, if it does in front of its origin.
-bool OnPlane(const Ray& ray, Vec3 point, Vec3 normal, Vec3& hit) {
+bool touch_detail::OnPlane(const Ray& ray, Vec3 point, Vec3 normal, Vec3& hit) {
     const float d = glm::dot(ray.direction, normal);
     if (std::abs(d) < 1e-6f) return false;
     const float t = glm::dot(point - ray.origin, normal) / d;
@@ -17,7 +15,6 @@ bool OnPlane(const Ray& ray, Vec3 point, Vec3 normal, Vec3& hit) {
     hit = ray.GetPoint(t);
     return true;
 }
-}  // namespace
 
 const TypeInfo& PlaneDragGesture::Type() {
     static const TypeInfo t = TypeBuilder<PlaneDragGesture>("PlaneDragGesture")
@@ -68,8 +65,8 @@ void PlaneDragGesture::Update() {
             const float n2 = glm::dot(planeNormal, planeNormal);
             const Vec3 normal = n2 > 0 ? planeNormal / std::sqrt(n2) : Vec3(0, 1, 0);
             Vec3 a, b;
-            if (OnPlane(cam->ScreenPointToRay(previous), t.position(), normal, a) &&
-                OnPlane(cam->ScreenPointToRay(current), t.position(), normal, b)) {
+            if (touch_detail::OnPlane(cam->ScreenPointToRay(previous), t.position(), normal, a) &&
+                touch_detail::OnPlane(cam->ScreenPointToRay(current), t.position(), normal, b)) {
                 motion = (b - a) * sensitivity;
                 motion -= normal * glm::dot(motion, normal);  // stays on the plane
                 t.SetPosition(t.position() + motion);

@@ -1,11 +1,15 @@
+#include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/touch/touch.h"
+#include "platform/ui/ui.h"
 
 namespace sudsy::touch_detail {
 
 bool PointerTracker::Update(Vec2& previous, Vec2& current) {
     const Input& input = Input::Current();
-    if (!input.GetMouseButton(0)) {
+    // A hold that began on a button belongs to the UI, not to the tool.
+    const EventSystem* ui = Engine::Current().FindService<EventSystem>();
+    if (!input.GetMouseButton(0) || (ui != nullptr && ui->holdBeganOverUi())) {
         tracking_ = false;
         return false;
     }

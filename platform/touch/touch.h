@@ -23,6 +23,9 @@ private:
     bool tracking_ = false;
     Vec2 last_{0};
 };
+
+// Where the ray meets the plane through `point` with `normal`, if it does in front of its origin.
+bool OnPlane(const Ray& ray, Vec3 point, Vec3 normal, Vec3& hit);
 }  // namespace touch_detail
 
 // Moves its object with the pointer's screen motion across the plane that faces the camera at
@@ -43,11 +46,17 @@ private:
 
 // The same motion, made through the object's rigid body (MovePosition), so that a kinematic body
 // sweeps and pushes what it meets; the transform follows after the next physics step.
+// With `planeNormal` set, the body instead goes to the point under the pointer on the world plane
+// through it (a vacuum on a floor seen at a slant stays under the finger, and one scrub over the
+// screen reaches every part of the floor in view), at most `maxSpeed` units a second so it sweeps
+// rather than jumps.
 class RigidbodyDragTranslate : public ComponentOf<RigidbodyDragTranslate> {
     SUDSY_COMPONENT(RigidbodyDragTranslate)
 public:
     Ref<Camera> camera;
     float sensitivity = 1;
+    Vec3 planeNormal{0};
+    float maxSpeed = 20;
 
     void Update() override;
     void OnDisable() override { tracker_.Reset(); }

@@ -100,6 +100,10 @@ void EventSystem::Process() {
     overFrame_ = engine_.time.frameCount;
     Object* target = Handler(over);
 
+    if (in.GetMouseButtonDown(0))
+        holdOverUi_ = overUi_;
+    else if (!in.GetMouseButton(0))
+        holdOverUi_ = false;
     if (in.GetMouseButtonDown(0)) {
         if (pressed_) {
             // A press without a release seen (focus lost mid-press): let the old one go first.

@@ -316,6 +316,9 @@ public:
     // when the frame's UI events ran (a button that hides itself when clicked still counts);
     // outside a frame it is worked out now.
     bool IsPointerOverGameObject();
+    // Whether the pointer's current hold began over a UI element, until its release: a drag
+    // that starts on a button must not also move a tool.
+    bool holdBeganOverUi() const { return holdOverUi_; }
 
     // The selected element: the last button pressed. A press anywhere else clears it.
     Object* currentSelectedGameObject() const { return selected_.get(); }
@@ -333,6 +336,7 @@ private:
     Ref<Object> selected_;
     Ref<Object> pressed_;
     bool overUi_ = false;
+    bool holdOverUi_ = false;
     long overFrame_ = -1;
 };
 

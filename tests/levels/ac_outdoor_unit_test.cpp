@@ -144,7 +144,7 @@ TEST_F(AcOutdoorUnit, TheGunStaysOnScreenWithinItsDragBoxAndEveryPieceIsInReach)
 }
 
 // A press zooms the camera in and starts the suction, a release sends the camera back to rest;
-// a press that lands on a button does neither.
+// a press that lands on a button does neither, nor does the gun follow it off the button.
 TEST_F(AcOutdoorUnit, APressZoomsAndSucksUnlessItLandsOnAButton) {
     BootLevel();
     const Vec3 rest = level->cam1->transform().localPosition();
@@ -159,11 +159,17 @@ TEST_F(AcOutdoorUnit, APressZoomsAndSucksUnlessItLandsOnAButton) {
     EXPECT_FALSE(level->vaccumsound->isPlaying());
 
     const Vec2 button = ButtonPoint("GalleryButton");
+    const Vec3 gun = Named("GunRig").transform().position();
     input().PointerDown(button);
     Seconds(0.3);
     EXPECT_FALSE(level->vaccumsound->isPlaying());
     EXPECT_NEAR(glm::length(level->cam1->transform().localPosition() - rest), 0, 1e-3f);
-    input().PointerUp(button);
+    for (int k = 1; k <= 20; ++k) {
+        input().PointerMove(button + (middle - button) * (static_cast<float>(k) / 20));
+        Frames(1);
+    }
+    EXPECT_LT(glm::length(Named("GunRig").transform().position() - gun), 1e-4f);
+    input().PointerUp(middle);
     Frames(1);
     EXPECT_EQ(Plays("Vacuum"), 1);
 }

@@ -166,8 +166,27 @@ TEST_F(RoomVacuum, PressesRunTheVacuumOnlyAfterTheIntroAndOffTheButtons) {
     input().PointerDown(button);
     Frames(1);
     EXPECT_FALSE(level->Green->activeSelf());
-    input().PointerUp(button);
+    // Sliding off the button onto the floor still does not drive the vacuum.
+    const Vec3 before = level->transform().position();
+    for (int k = 1; k <= 30; ++k) {
+        input().PointerMove(button + (mid - button) * (static_cast<float>(k) / 30));
+        Frames(1);
+    }
+    EXPECT_LT(glm::length(level->transform().position() - before), 1e-4f);
+    input().PointerUp(mid);
     Frames(1);
+}
+
+// The vacuum stays under the finger on the floor, so a player who only scrubs the screen from
+// top to bottom reaches the far wall as well as the near one, and finishes the room.
+TEST_F(RoomVacuum, ScrubbingTheWholeScreenFinishesTheLevel) {
+    Boot();
+    Seconds(3.1);
+    for (int k = 0; k < 4 && level->DustController; ++k) ScrubScreen(10);
+    EXPECT_FALSE(level->DustController)
+        << "dust left " << level->CCRoom->alphaRatio() << ", toys " << level->HitCount;
+    Seconds(12);
+    EXPECT_EQ(Of("handoff").size(), 1u);
 }
 
 // The camera lands on its play view and does not jump when the follow wakes.

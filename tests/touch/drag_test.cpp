@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/touch/touch.h"
+#include "platform/ui/ui.h"
 
 namespace sudsy::test {
 namespace {
@@ -128,6 +129,35 @@ TEST_F(DragTest, TheRigidBodyDragMovesTheBodyWithTheSteps) {
     EXPECT_EQ(hit->object, &tool);
 }
 
+// A hold that starts on a button is the button's: no kind of drag moves its tool, not even once
+// the pointer has slid off the button.
+TEST_F(DragTest, AHoldThatBeganOnTheUiMovesNoTool) {
+    Object& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& button = engine.CreateObject("Button", &canvas.transform());
+    auto& rect = button.AddComponent<RectTransform>();
+    rect.sizeDelta = {200, 200};
+    button.AddComponent<Image>();
+    tool.AddComponent<BoxCollider>();
+    tool.AddComponent<Rigidbody>().isKinematic = true;
+    const std::vector<Component*> drags = {&tool.AddComponent<DragTranslate>(),
+                                           &tool.AddComponent<RigidbodyDragTranslate>(),
+                                           &tool.AddComponent<PlaneDragGesture>()};
+    tool.GetComponent<RigidbodyDragTranslate>()->planeNormal = {0, 0, 1};
+    for (Component* on : drags) {
+        for (Component* d : drags) d->SetEnabled(d == on);
+        Drag({500, 1000}, {300, 400}, 8);
+        engine.Frame(0.02f);
+        ExpectVec(at(), {0, 0, 10});
+        EXPECT_FALSE(EventSystem::Current().holdBeganOverUi());
+    }
+    // The same drag begun off the button moves it.
+    for (Component* d : drags) d->SetEnabled(d == drags[0]);
+    Drag({500, 1300}, {300, 100}, 8);
+    engine.Frame(0.02f);
+    EXPECT_GT(at().x, 0.1f);
+}
+
 TEST_F(DragTest, TheRigidBodyDragNeedsABody) {
     tool.AddComponent<RigidbodyDragTranslate>();
     Drag({500, 1000}, {100, 0});
@@ -162,6 +192,36 @@ TEST_F(GestureTest, TheTargetFollowsThePointOnThePlaneUnderThePointer) {
     gesture.sensitivity = 2;
     Drag({500, 1000}, {150, 100});
     ExpectVec(collector.transform().position(), Vec3(1, 0, 8) + moved * 2.0f, 1e-3f);
+}
+
+// On a floor seen at a slant the body goes to the ground under the pointer, wherever the press
+// began, and glides there at its speed limit rather than jumping.
+TEST_F(GestureTest, TheRigidBodyDragOnAPlaneKeepsTheBodyUnderThePointer) {
+    tool.AddComponent<BoxCollider>();
+    tool.AddComponent<Rigidbody>().isKinematic = true;
+    auto& drag = tool.AddComponent<RigidbodyDragTranslate>();
+    drag.planeNormal = {0, 1, 0};
+    drag.maxSpeed = 0;
+    Drag({500, 1000}, {150, 300});
+    engine.Frame(0.02f);
+    ExpectVec(at(), GroundUnder({650, 1300}), 1e-3f);
+    drag.maxSpeed = 3;
+    const Vec3 from = at();
+    input.input().PointerDown({100, 400});
+    engine.Frame(0.02f);
+    for (int i = 0; i < 3; ++i) {
+        input.input().PointerMove({100, 400});
+        engine.Frame(0.02f);
+        engine.Frame(0.02f);
+    }
+    // Six frames of 0.02 s at 3 units a second, the last not yet stepped.
+    const Vec3 far = GroundUnder({100, 400});
+    EXPECT_GE(glm::length(at() - from), 4 * 0.06f);
+    EXPECT_LE(glm::length(at() - from), 6 * 0.06f + 1e-3f);
+    EXPECT_GT(glm::dot(glm::normalize(at() - from), glm::normalize(far - from)), 0.999f);
+    for (int i = 0; i < 200; ++i) engine.Frame(0.02f);
+    ExpectVec(at(), far, 1e-3f);
+    input.input().PointerUp({100, 400});
 }
 
 TEST_F(GestureTest, TheTargetLeansIntoItsMotionAndStandsBackUp) {
