@@ -6,6 +6,7 @@
 #include "app/data_dir.h"
 #include "app/data_lock.h"
 #include "app/path_checks.h"
+#include "app/play_recorder.h"
 #include "flow/focus_pause.h"
 #include "flow/game_links.h"
 #include "flow/run_state.h"
@@ -32,8 +33,8 @@ constexpr const char* kFirstScene = "Loading";
 // What the input script asks of the running game.
 class GameScriptWorld : public ScriptWorld {
 public:
-    GameScriptWorld(Engine& engine, const ads::OverlayControls& overlay)
-        : engine_(engine), overlay_(overlay) {}
+    GameScriptWorld(Engine& engine, const ads::OverlayControls& overlay, Game& game)
+        : engine_(engine), overlay_(overlay), game_(game) {}
 
     std::optional<Vec2> ObjectScreenPoint(const std::string& name) override {
         Object* o = engine_.Find(name);
@@ -77,11 +78,20 @@ public:
     }
     std::string CurrentScene() override { return engine_.sceneName(); }
     double SceneTime() override { return engine_.time.sceneTime; }
+    // A recorded play's window events come back as the window sent them.
+    void SetFocused(bool focused) override { game_.SetFocused(focused); }
+    void Back() override { game_.Back(); }
 
 private:
     Engine& engine_;
     const ads::OverlayControls& overlay_;
+    Game& game_;
 };
+
+// The save as it stands, for a recording to start from.
+PlayStart::Values SavedValues(const Prefs& prefs) {
+    return {prefs.values().begin(), prefs.values().end()};
+}
 
 }  // namespace
 
@@ -94,7 +104,8 @@ struct Game::Services {
     std::unique_ptr<ads::OverlayControls> adScreens;
     std::unique_ptr<GameScriptWorld> world;
     std::unique_ptr<ScriptPlayer> script;
-    std::optional<FocusPause> focusPause;  // windowed runs only
+    std::optional<FocusPause> focusPause;  // windowed runs and their replays
+    std::unique_ptr<PlayRecorder> recorder;
 };
 
 std::string BotScriptFor(const Options& options, const std::string& sceneName) {
@@ -133,27 +144,49 @@ bool Game::Boot(std::string& error) {
     const std::string prefsPath = !options_.prefs.empty() ? options_.prefs
                                   : windowed              ? DefaultPrefsPath()
                                                           : std::string();
-    if (auto clash = CheckRunFiles(options_.trace, prefsPath, options_.script)) {
+    if (auto clash = CheckRunFiles({.trace = options_.trace,
+                                    .record = options_.record,
+                                    .prefs = prefsPath,
+                                    .script = options_.script})) {
         error = *clash;
         return false;
     }
+    std::optional<InputScript> script;
+    if (!options_.script.empty()) {
+        ScriptLoad load = LoadInputScript(options_.script);
+        if (!load) {
+            error = load.error;
+            return false;
+        }
+        script = std::move(load.script);
+    }
+    // A recorded play starts where the recording did: its seed, scene, save and ad screens.
+    replay_ =
+        script && script->recording() ? *script->recording() : std::optional<ScriptRecording>();
+    const std::string firstScene = !options_.scene.empty() ? options_.scene
+                                   : replay_               ? replay_->scene
+                                                           : std::string();
     if (!options_.trace.empty() && !trace::OpenFile(options_.trace)) {
         error = "cannot write the trace file '" + options_.trace + "'";
         return false;
     }
     RegisterAllTypes();
     engine_ = std::make_unique<Engine>();
-    engine_->random.Seed(options_.seed);
+    const std::uint64_t seed = replay_ ? replay_->seed : options_.seed;
+    engine_->random.Seed(seed);
     WireEngine(*engine_);
     services_ = std::make_unique<Services>();
 
     if (!OpenPrefs(prefsPath, error)) return false;
+    // Only a save that starts empty takes the recording's: a player's own is never written over.
+    if (replay_ && services_->prefs->values().empty()) services_->prefs->StartFrom(replay_->prefs);
 
     const bool headless = !windowed;
-    if (windowed) services_->focusPause.emplace(*engine_);
+    const bool adsWaitForPlayer = replay_ ? replay_->adsWaitForPlayer : windowed;
+    if (windowed || replay_) services_->focusPause.emplace(*engine_);
     auto adsSettings = ads::LoadAdsSettings((fs::path(data) / ads::kAdsSettingsFile).string());
     services_->ads = std::make_unique<ads::Mediation>(adsSettings.settings, *services_->prefs);
-    services_->ads->SetHeadless(headless);
+    services_->ads->SetHeadless(!adsWaitForPlayer);
     ads::Mediation::SetCurrent(services_->ads.get());
     haptics::Haptics::SetCurrent(&services_->haptics);
     web::SetMode(headless ? web::Mode::Record : web::Mode::Launch);
@@ -162,8 +195,16 @@ bool Game::Boot(std::string& error) {
         std::make_unique<ads::OverlayControls>(*services_->ads, services_->input.input());
     services_->adScreens->SetPrivacyPolicyAddress(GameLinks().privacyPolicy);
 
-    services_->world = std::make_unique<GameScriptWorld>(*engine_, *services_->adScreens);
-    if (!options_.script.empty() && !StartScript(options_.script, error)) return false;
+    services_->world = std::make_unique<GameScriptWorld>(*engine_, *services_->adScreens, *this);
+    if (script) PlayScript(*script);
+    if (!options_.record.empty()) {
+        services_->recorder = std::make_unique<PlayRecorder>(
+            options_.record, PlayStart{.seed = seed,
+                                       .scene = firstScene,
+                                       .adsWaitForPlayer = adsWaitForPlayer,
+                                       .prefs = SavedValues(*services_->prefs)});
+        services_->input.input().SetListener(services_->recorder.get());
+    }
 
     Engine& e = *engine_;
     Services& s = *services_;
@@ -188,13 +229,13 @@ bool Game::Boot(std::string& error) {
 
     RegisterSceneFiles(e, (fs::path(data) / "scenes").string());
     if (engineSetup_) engineSetup_(e);
-    const std::string first = options_.scene.empty() ? kFirstScene : options_.scene;
+    const std::string first = firstScene.empty() ? kFirstScene : firstScene;
     if (!e.HasScene(first)) {
         error = "no scene named '" + first + "'";
         return false;
     }
     // Straight into a level: what a first loading pass would have left behind.
-    if (!options_.scene.empty() && first != kFirstScene) PrepareFreshRun(e, first);
+    if (!firstScene.empty() && first != kFirstScene) PrepareFreshRun(e, first);
     if (!e.LoadSceneNow(first)) {
         error = "the scene '" + first + "' failed to load (see the log above)";
         return false;
@@ -228,13 +269,30 @@ bool Game::OpenPrefs(const std::string& path, std::string& error) {
 
 void Game::Frame(float seconds) {
     frameSeconds_ = seconds;
+    PlayRecorder* recorder = services_ ? services_->recorder.get() : nullptr;
+    if (recorder != nullptr) recorder->OnFrame(seconds);
     engine_->Frame(seconds);
+    if (recorder != nullptr) recorder->WriteNowAndThen();
+}
+
+float Game::FrameSeconds(long frame, float otherwise) const {
+    if (replay_ && frame >= 0 && frame < static_cast<long>(replay_->frameTimes.size()))
+        return replay_->frameTimes[static_cast<size_t>(frame)];
+    return otherwise;
 }
 
 void Game::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     if (services_ && services_->prefs) services_->prefs->Flush();
+    if (services_ && services_->recorder) {
+        services_->input.input().SetListener(nullptr);
+        std::string error;
+        if (!services_->recorder->Write(error)) {
+            std::fprintf(stderr, "sudsy: %s\n", error.c_str());
+            Log("record: " + error);
+        }
+    }
     trace::Close();
 }
 
@@ -244,9 +302,13 @@ bool Game::StartScript(const std::string& path, std::string& error) {
         error = load.error;
         return false;
     }
-    services_->script =
-        std::make_unique<ScriptPlayer>(*load.script, *services_->world, services_->input.input());
+    PlayScript(*load.script);
     return true;
+}
+
+void Game::PlayScript(const InputScript& script) {
+    services_->script =
+        std::make_unique<ScriptPlayer>(script, *services_->world, services_->input.input());
 }
 
 void Game::StopScript() {
@@ -258,10 +320,12 @@ Input& Game::input() {
 }
 
 bool Game::Back() {
+    if (services_ && services_->recorder) services_->recorder->OnBack();
     return services_ && services_->adScreens->Back();
 }
 
 void Game::SetFocused(bool focused) {
+    if (services_ && services_->recorder) services_->recorder->OnFocus(focused);
     if (services_ && services_->focusPause) services_->focusPause->SetFocused(focused);
 }
 

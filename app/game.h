@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 
 namespace sudsy {
 
@@ -24,6 +25,8 @@ public:
     bool Boot(std::string& error);
     // One frame of `seconds` unscaled time.
     void Frame(float seconds);
+    // How long frame `frame` (from 0) lasts: a recorded play's own frame times, else `otherwise`.
+    float FrameSeconds(long frame, float otherwise) const;
     // Flushes the saved preferences and closes the trace.
     void Shutdown();
 
@@ -50,10 +53,12 @@ private:
     struct Services;
     // The store of the save at `path` ("" keeps it in memory), locked against other copies.
     bool OpenPrefs(const std::string& path, std::string& error);
+    void PlayScript(const InputScript& script);
     Options options_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Services> services_;
     float frameSeconds_ = 0;
+    std::optional<ScriptRecording> replay_;  // the recorded play being replayed
     bool shutDown_ = false;
     std::function<void(Engine&)> engineSetup_;
 };

@@ -41,9 +41,10 @@ int RunHeadless(const Options& options) {
         return seconds + 1e-9 < kDefaultSeconds;
     };
     while (more()) {
-        game.Frame(options.dt);
+        const float dt = game.FrameSeconds(frames, options.dt);
+        game.Frame(dt);
         ++frames;
-        seconds += options.dt;
+        seconds += dt;
         if (!game.scriptFailure().empty() || !trace::WriteError().empty()) break;
     }
     const std::string failure = game.scriptFailure();

@@ -42,6 +42,8 @@ Plays Sudsy in a window. Options:
                         headless and autoplay runs keep a fresh save in memory)
   --script FILE         scripted input (see docs/script.md)
   --trace FILE          write the trace as JSON lines
+  --record FILE         record what the player does as an input script that
+                        `sudsy --headless --script FILE` replays frame for frame
   --screenshots DIR     save PNG pictures of frames into DIR
   --data DIR            the folder holding scenes/, settings/ and fonts/ (or set SUDSY_DATA)
   --help                this text
@@ -86,6 +88,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
             if (auto e = value(o.script)) return *e;
         } else if (a == "--trace") {
             if (auto e = value(o.trace)) return *e;
+        } else if (a == "--record") {
+            if (auto e = value(o.record)) return *e;
         } else if (a == "--screenshots") {
             if (auto e = value(o.screenshots)) return *e;
         } else if (a == "--data") {

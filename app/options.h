@@ -23,6 +23,7 @@ struct Options {
     std::string prefs;
     std::string script;
     std::string trace;
+    std::string record;  // write what the player did as a replayable input script
     std::string screenshots;
     std::string dataDir;  // where scenes/ and settings/ live
     std::vector<std::string> levels;

@@ -19,20 +19,26 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::optional<std::string> CheckRunFiles(const std::string& trace, const std::string& prefs,
-                                         const std::string& script) {
-    if (trace.empty()) return std::nullopt;
-    if (!prefs.empty()) {
-        // The store also writes its last good copy and a temporary file beside the save.
-        for (const std::string& saved : {prefs, prefs + ".bak", prefs + ".tmp"})
-            if (SameFile(trace, saved))
-                return "--trace '" + trace + "' is the saved-preferences file '" + saved +
-                       "'; writing the trace would destroy it";
+std::optional<std::string> CheckRunFiles(const RunFiles& files) {
+    const std::pair<const char*, const std::string*> written[] = {{"--trace", &files.trace},
+                                                                  {"--record", &files.record}};
+    for (const auto& [option, path] : written) {
+        if (path->empty()) continue;
+        const std::string& out = *path;
+        if (!files.prefs.empty()) {
+            // The store also writes its last good copy and a temporary file beside the save.
+            for (const std::string& saved :
+                 {files.prefs, files.prefs + ".bak", files.prefs + ".tmp"})
+                if (SameFile(out, saved))
+                    return std::string(option) + " '" + out + "' is the saved-preferences file '" +
+                           saved + "'; writing it would destroy the save";
+        }
+        if (!files.script.empty() && SameFile(out, files.script))
+            return std::string(option) + " '" + out +
+                   "' is the --script file; writing it would empty the script before it is read";
     }
-    if (!script.empty() && SameFile(trace, script))
-        return "--trace '" + trace +
-               "' is the --script file; writing the trace would empty it "
-               "before it is read";
+    if (!files.trace.empty() && !files.record.empty() && SameFile(files.trace, files.record))
+        return "--trace and --record name the same file '" + files.trace + "'";
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/current.h"
 #include "platform/core/log.h"
@@ -37,6 +38,7 @@ int Input::AllocateFinger() const {
 }
 
 void Input::PointerDown(Vec2 position, int button) {
+    Heard({.kind = InputEvent::Kind::PointerDown, .position = position, .button = button});
     if (button < 0 || button >= kButtons || arrivedButtons_[button]) return;
     // A finger already drives the pointer; the mouse waits its turn.
     if (button == 0 && pointerFinger_) return;
@@ -50,6 +52,7 @@ void Input::PointerDown(Vec2 position, int button) {
 }
 
 void Input::PointerMove(Vec2 position) {
+    Heard({.kind = InputEvent::Kind::PointerMove, .position = position});
     if (pointerFinger_) return;
     arrivedPosition_ = position;
     pointerQueue_.push_back({EventKind::Move, 0, position});
@@ -57,6 +60,7 @@ void Input::PointerMove(Vec2 position) {
 }
 
 void Input::PointerUp(Vec2 position, int button) {
+    Heard({.kind = InputEvent::Kind::PointerUp, .position = position, .button = button});
     if (button < 0 || button >= kButtons || !arrivedButtons_[button]) return;
     arrivedButtons_[button] = false;
     arrivedPosition_ = position;
@@ -68,6 +72,7 @@ void Input::PointerUp(Vec2 position, int button) {
 }
 
 void Input::TouchDown(std::int64_t deviceFinger, Vec2 position) {
+    Heard({.kind = InputEvent::Kind::TouchDown, .position = position, .finger = deviceFinger});
     if (arrivedTouches_.count(deviceFinger) != 0) return;
     const int finger = AllocateFinger();
     arrivedTouches_[deviceFinger] = {finger, position};
@@ -80,6 +85,7 @@ void Input::TouchDown(std::int64_t deviceFinger, Vec2 position) {
 }
 
 void Input::TouchMove(std::int64_t deviceFinger, Vec2 position) {
+    Heard({.kind = InputEvent::Kind::TouchMove, .position = position, .finger = deviceFinger});
     const auto it = arrivedTouches_.find(deviceFinger);
     if (it == arrivedTouches_.end()) return;
     it->second.position = position;
@@ -91,6 +97,7 @@ void Input::TouchMove(std::int64_t deviceFinger, Vec2 position) {
 }
 
 void Input::TouchUp(std::int64_t deviceFinger, Vec2 position) {
+    Heard({.kind = InputEvent::Kind::TouchUp, .position = position, .finger = deviceFinger});
     const auto it = arrivedTouches_.find(deviceFinger);
     if (it == arrivedTouches_.end()) return;
     touchQueue_.push_back({EventKind::Up, it->second.finger, position});
@@ -103,6 +110,7 @@ void Input::TouchUp(std::int64_t deviceFinger, Vec2 position) {
 }
 
 void Input::TouchCancel(std::int64_t deviceFinger) {
+    Heard({.kind = InputEvent::Kind::TouchCancel, .finger = deviceFinger});
     const auto it = arrivedTouches_.find(deviceFinger);
     if (it == arrivedTouches_.end()) return;
     const Vec2 position = it->second.position;
@@ -115,14 +123,18 @@ void Input::TouchCancel(std::int64_t deviceFinger) {
 }
 
 void Input::KeyDown(Key key) {
+    Heard({.kind = InputEvent::Kind::KeyDown, .key = key});
     if (arrivedKeys_.insert(key).second) keyQueue_.push_back({key, true});
 }
 
 void Input::KeyUp(Key key) {
+    Heard({.kind = InputEvent::Kind::KeyUp, .key = key});
     if (arrivedKeys_.erase(key) != 0) keyQueue_.push_back({key, false});
 }
 
 void Input::ReleaseAll() {
+    Heard({.kind = InputEvent::Kind::ReleaseAll});
+    const bool wasQuiet = std::exchange(quiet_, true);
     while (!arrivedTouches_.empty()) TouchCancel(arrivedTouches_.begin()->first);
     if (simulatedFinger_) {
         touchQueue_.push_back({EventKind::Cancel, *simulatedFinger_, arrivedPosition_});
@@ -130,15 +142,46 @@ void Input::ReleaseAll() {
     }
     for (int b = 0; b < kButtons; ++b) PointerUp(arrivedPosition_, b);
     while (!arrivedKeys_.empty()) KeyUp(*arrivedKeys_.begin());
+    quiet_ = wasQuiet;
+}
+
+void Input::Apply(const InputEvent& e) {
+    using Kind = InputEvent::Kind;
+    switch (e.kind) {
+        case Kind::PointerDown:
+            return PointerDown(e.position, e.button);
+        case Kind::PointerMove:
+            return PointerMove(e.position);
+        case Kind::PointerUp:
+            return PointerUp(e.position, e.button);
+        case Kind::TouchDown:
+            return TouchDown(e.finger, e.position);
+        case Kind::TouchMove:
+            return TouchMove(e.finger, e.position);
+        case Kind::TouchUp:
+            return TouchUp(e.finger, e.position);
+        case Kind::TouchCancel:
+            return TouchCancel(e.finger);
+        case Kind::KeyDown:
+            return KeyDown(e.key);
+        case Kind::KeyUp:
+            return KeyUp(e.key);
+        case Kind::ReleaseAll:
+            return ReleaseAll();
+        case Kind::ScreenSize:
+            return SetScreenSize(e.position);
+    }
 }
 
 void Input::SetScreenSize(Vec2 pixels) {
+    Heard({.kind = InputEvent::Kind::ScreenSize, .position = pixels});
     screenSize_ = pixels;
 }
 
 // --- the frame
 
 void Input::BeginFrame() {
+    if (listener_ != nullptr) listener_->OnInputFrame();
     if (captured_) {
         CaptureEvents();
     } else {

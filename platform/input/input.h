@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -30,6 +32,37 @@ struct Touch {
 
 // The keys behind the axes "Horizontal" (left/right, A/D) and "Vertical" (down/up, S/W).
 enum class Key { Left, Right, Up, Down, A, D, W, S };
+
+// One event as a back end (or a script) sent it: what a recorded play is made of.
+struct InputEvent {
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        KeyDown,
+        KeyUp,
+        ReleaseAll,
+        ScreenSize,  // position holds the size
+    };
+    Kind kind = Kind::PointerMove;
+    Vec2 position{0};
+    int button = 0;
+    std::int64_t finger = 0;
+    Key key = Key::Left;
+};
+
+// Hears every event an Input receives and each frame that takes them in.
+class InputListener {
+public:
+    virtual ~InputListener() = default;
+    virtual void OnInputEvent(const InputEvent& event) = 0;
+    // BeginFrame: the events heard since the last call belong to this frame.
+    virtual void OnInputFrame() = 0;
+};
 
 class Input {
 public:
@@ -63,6 +96,11 @@ public:
 
     void SetScreenSize(Vec2 pixels);
     Vec2 screenSize() const { return screenSize_; }
+
+    // Sends the event as its own call above would.
+    void Apply(const InputEvent& event);
+    // One listener at a time (a recorder); null removes it.
+    void SetListener(InputListener* listener) { listener_ = listener; }
     // With this on (the default), the primary mouse button also acts as a touch, so levels that
     // read the first touch can be played with a mouse and by scripts.
     void SetMouseSimulatesTouch(bool on) { mouseSimulatesTouch_ = on; }
@@ -136,6 +174,10 @@ private:
 
     int AllocateFinger() const;
     bool ValidButton(int button, const char* query) const;
+    // Tells the listener of an event from outside; events an event makes of itself stay unheard.
+    void Heard(const InputEvent& event) const {
+        if (listener_ != nullptr && !quiet_) listener_->OnInputEvent(event);
+    }
     void ApplyPointerEvents();
     void ApplyTouchEvents();
     void ApplyKeyEvents();
@@ -172,6 +214,8 @@ private:
 
     Vec2 screenSize_{1080, 1920};
     bool mouseSimulatesTouch_ = true;
+    InputListener* listener_ = nullptr;
+    bool quiet_ = false;
     bool captured_ = false;
     bool letGo_ = false;  // the first captured frame releases what the game held
     std::vector<PointerEdge> capturedEdges_;
@@ -207,12 +251,36 @@ struct ScreenRect {
 
 struct ScriptData;
 
+// An event of a recorded play: one for the input, or the window's focus or back button, which
+// the game hears from its window rather than through the input.
+struct ScriptEvent {
+    enum class Target { Input, Focus, Back };
+    Target target = Target::Input;
+    InputEvent input;
+    bool focused = true;
+};
+
+// What a recorded play starts from and how long each of its frames lasted.
+struct ScriptRecording {
+    std::uint64_t seed = 1;
+    std::string scene;             // empty: the game's first scene
+    bool adsWaitForPlayer = true;  // the ad screens waited for clicks, as in a window
+    std::map<std::string, std::variant<std::int32_t, float, std::string>> prefs;
+    std::vector<float> frameTimes;
+};
+
+// The JSON form of an event in a script's "input" step, and back; a bad one names what is wrong.
+nlohmann::json ScriptEventJson(const ScriptEvent& event);
+std::optional<ScriptEvent> ParseScriptEvent(const nlohmann::json& json, std::string& problem);
+
 // A parsed script; cheap to copy. Made by ParseInputScript or LoadInputScript.
 class InputScript {
 public:
     explicit InputScript(std::shared_ptr<const ScriptData> data) : data_(std::move(data)) {}
     const std::string& source() const;
     const ScriptData& data() const { return *data_; }
+    // Set when the script is a recorded play.
+    const ScriptRecording* recording() const;
 
 private:
     std::shared_ptr<const ScriptData> data_;
@@ -242,6 +310,9 @@ public:
     virtual std::string CurrentScene() = 0;
     // Scaled seconds since the current scene loaded.
     virtual double SceneTime() = 0;
+    // A recorded play's window events.
+    virtual void SetFocused(bool focused) { (void)focused; }
+    virtual void Back() {}
 };
 
 enum class ScriptStatus { Running, Finished, Failed };

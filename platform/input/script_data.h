@@ -1,10 +1,14 @@
 #pragma once
 // The parsed form of an input script (internal to platform/input).
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace sudsy {
 
@@ -38,6 +42,7 @@ enum class StepKind {
     Sweep,
     Log,
     Repeat,
+    Input,  // recorded events, sent as they came
 };
 
 struct ScriptStep {
@@ -56,12 +61,14 @@ struct ScriptStep {
     bool keepDown = false;  // a drag or sweep ends without lifting the pointer
     long count = 0;
     std::vector<ScriptStep> steps;
+    std::vector<ScriptEvent> events;
 };
 
 struct ScriptData {
     std::string source;
     std::optional<double> timeout;  // for waits that give none
     std::vector<ScriptStep> steps;
+    std::optional<ScriptRecording> recorded;
 };
 
 }  // namespace sudsy

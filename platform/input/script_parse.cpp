@@ -1,6 +1,7 @@
 // Reads the input-script language (docs/script.md) into ScriptData, with messages that name the
 // file, the JSON path and what is wrong.
 #include <charconv>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/json_file.h"
@@ -44,6 +45,7 @@ const std::vector<KindInfo>& Kinds() {
          {"seconds", "rows", "columns", "margin", "keep_down", "timeout"}},
         {"log", StepKind::Log, {}},
         {"repeat", StepKind::Repeat, {"steps"}},
+        {"input", StepKind::Input, {}},
     };
     return kinds;
 }
@@ -260,8 +262,67 @@ ScriptStep Step(const Json& j, const std::string& path) {
             if (!j.contains("steps")) Fail(path, "a \"repeat\" step needs \"steps\"");
             s.steps = Steps(j["steps"], path + ".steps");
             break;
+        case StepKind::Input:
+            if (!v.is_array()) Fail(at, "expected a list of events, got " + v.dump());
+            for (size_t i = 0; i < v.size(); ++i) {
+                std::string problem;
+                auto e = ParseScriptEvent(v[i], problem);
+                if (!e) Fail(at + "[" + std::to_string(i) + "]", problem);
+                s.events.push_back(*e);
+            }
+            break;
     }
     return s;
+}
+
+ScriptRecording Recording(const Json& j) {
+    const std::string path = "recorded";
+    if (!j.is_object()) Fail(path, "expected an object, got " + j.dump());
+    ScriptRecording r;
+    for (const auto& [key, v] : j.items()) {
+        const std::string at = path + "." + key;
+        if (key == "seed") {
+            if (!v.is_number_unsigned())
+                Fail(at, "expected a whole number from 0, got " + v.dump());
+            r.seed = v.get<std::uint64_t>();
+        } else if (key == "scene") {
+            r.scene = Text(v, at, true);
+        } else if (key == "ads") {
+            const std::string ads = Text(v, at);
+            if (ads != "player" && ads != "scripted")
+                Fail(at, "expected \"player\" or \"scripted\", got " + v.dump());
+            r.adsWaitForPlayer = ads == "player";
+        } else if (key == "prefs") {
+            if (!v.is_object()) Fail(at, "expected an object of saved values, got " + v.dump());
+            for (const auto& [name, value] : v.items()) {
+                if (value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
+                    value.get<std::int64_t>() <= INT32_MAX)
+                    r.prefs[name] = static_cast<std::int32_t>(value.get<std::int64_t>());
+                else if (value.is_number_float())
+                    r.prefs[name] = value.get<float>();
+                else if (value.is_string())
+                    r.prefs[name] = value.get<std::string>();
+                else
+                    Fail(at + "." + name,
+                         "expected a 32-bit whole number, a number with a point "
+                         "or a string, got " +
+                             value.dump());
+            }
+        } else if (key == "frame_times") {
+            if (!v.is_array()) Fail(at, "expected a list of seconds, got " + v.dump());
+            r.frameTimes.reserve(v.size());
+            for (size_t i = 0; i < v.size(); ++i) {
+                const double dt = Number(v[i], at + "[" + std::to_string(i) + "]", 0, false);
+                if (dt > 1) Fail(at + "[" + std::to_string(i) + "]", "at most 1 s a frame");
+                r.frameTimes.push_back(static_cast<float>(dt));
+            }
+        } else if (key != "version") {
+            Fail(at,
+                 "unknown key (a recording holds seed, scene, ads, prefs, frame_times and "
+                 "version)");
+        }
+    }
+    return r;
 }
 
 std::vector<ScriptStep> Steps(const Json& j, const std::string& path) {
@@ -276,11 +337,14 @@ std::vector<ScriptStep> Steps(const Json& j, const std::string& path) {
 ScriptData Script(const Json& j) {
     if (!j.is_object()) Fail("(top)", "expected {\"steps\": [...]}, got " + j.dump());
     for (const auto& [key, value] : j.items())
-        if (key != "steps" && key != "timeout")
-            Fail(Quoted(key), "unknown key (a script holds \"steps\" and may set \"timeout\")");
+        if (key != "steps" && key != "timeout" && key != "recorded")
+            Fail(Quoted(key),
+                 "unknown key (a script holds \"steps\" and may set \"timeout\" "
+                 "and \"recorded\")");
     if (!j.contains("steps")) Fail("(top)", "no \"steps\" list");
     ScriptData data;
     if (j.contains("timeout")) data.timeout = Number(j["timeout"], "timeout", 0, false);
+    if (j.contains("recorded")) data.recorded = Recording(j["recorded"]);
     data.steps = Steps(j["steps"], "steps");
     return data;
 }
@@ -289,6 +353,10 @@ ScriptData Script(const Json& j) {
 
 const std::string& InputScript::source() const {
     return data_->source;
+}
+
+const ScriptRecording* InputScript::recording() const {
+    return data_->recorded ? &*data_->recorded : nullptr;
 }
 
 ScriptLoad ParseInputScript(std::string_view text, std::string_view sourceName) {

@@ -165,6 +165,25 @@ struct ScriptPlayer::State {
 
     // --- the step kinds
 
+    void Replay() {
+        for (const ScriptEvent& e : step->events) {
+            if (e.target == ScriptEvent::Target::Focus) {
+                world.SetFocused(e.focused);
+            } else if (e.target == ScriptEvent::Target::Back) {
+                world.Back();
+            } else {
+                input.Apply(e.input);
+                if (e.input.kind == InputEvent::Kind::PointerDown && e.input.button == 0)
+                    pointerDown = true;
+                if (e.input.kind == InputEvent::Kind::PointerUp && e.input.button == 0)
+                    pointerDown = false;
+                if (e.input.kind != InputEvent::Kind::ScreenSize &&
+                    e.input.kind != InputEvent::Kind::ReleaseAll)
+                    pointer = e.input.position;
+            }
+        }
+    }
+
     Outcome RunPointerStep() {
         const StepKind kind = step->kind;
         const bool presses = kind == StepKind::Press || kind == StepKind::Tap ||
@@ -262,6 +281,9 @@ struct ScriptPlayer::State {
                 return RunMoveBy();
             case StepKind::Repeat:
                 return Outcome::Done;  // unfolded by NextStep
+            case StepKind::Input:
+                Replay();
+                return Outcome::Done;
             default:
                 return RunPointerStep();
         }

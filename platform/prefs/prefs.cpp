@@ -90,6 +90,11 @@ void Prefs::Set(const std::string& key, Value value) {
     trace::Emit("prefs", {{"key", key}, {"value", std::move(traced)}});
 }
 
+void Prefs::StartFrom(const std::map<std::string, Value>& values) {
+    for (const auto& [key, value] : values) values_.insert_or_assign(key, value);
+    dirty_ = dirty_ || !values.empty();
+}
+
 bool Prefs::Flush() {
     if (!dirty_) return true;
     if (path_.empty()) {

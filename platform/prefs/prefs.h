@@ -68,6 +68,9 @@ public:
     // that works after failures logs how many there were. The frame loop calls it at the end
     // of every frame and at exit.
     bool Flush();
+    // Takes these values in as if they had been read from the file (a recorded play's starting
+    // save): nothing is traced, and a file-backed store writes them at its next flush.
+    void StartFrom(const std::map<std::string, Value>& values);
     bool dirty() const { return dirty_; }
     const std::string& path() const { return path_; }
     const std::map<std::string, Value>& values() const { return values_; }

@@ -90,6 +90,13 @@ TEST_F(HostileRun, BadFilesGiveAClearErrorAndLeaveEverythingAsItWas) {
          "is the saved-preferences file"},
         {run + " --trace " + Quote(script) + " --script " + Quote(script) + scratchPrefs, 2,
          "is the --script file"},
+        {run + " --record " + Quote(save) + " --prefs " + Quote(save), 2,
+         "is the saved-preferences file"},
+        {run + " --record " + Quote(script) + " --script " + Quote(script) + scratchPrefs, 2,
+         "is the --script file"},
+        {run + " --record " + Quote(home / "r.json") + " --trace " + Quote(home / "r.json") +
+             scratchPrefs,
+         2, "--trace and --record name the same file"},
         {run + " --trace /dev/full" + scratchPrefs, 1,
          "the trace file '/dev/full' could not be written: No space left on device"},
     };

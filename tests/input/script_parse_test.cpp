@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/input/input.h"
 
 namespace sudsy {
@@ -22,7 +24,8 @@ TEST(ScriptParsing, BrokenScriptsNameTheFileThePathAndTheFault) {
         {"[]", "bot.json: (top): expected {\"steps\": [...]}, got []"},
         {"{}", "bot.json: (top): no \"steps\" list"},
         {R"({"step": [{"wait": 1}]})",
-         "bot.json: \"step\": unknown key (a script holds \"steps\" and may set \"timeout\")"},
+         "bot.json: \"step\": unknown key (a script holds \"steps\" and may set \"timeout\" and "
+         "\"recorded\")"},
         {R"({"steps": []})", "bot.json: steps: is empty"},
         {R"({"steps": [{"wait": 1}], "timeout": 0})",
          "bot.json: timeout: must be more than 0, got 0"},
@@ -31,7 +34,7 @@ TEST(ScriptParsing, BrokenScriptsNameTheFileThePathAndTheFault) {
         {R"({"steps": [{"wait": 1}, {"sweeep": "Rug", "seconds": 2}]})",
          "bot.json: steps[1]: no step kind among \"seconds\", \"sweeep\"; a step is one of: press, "
          "move, move_by, release, wait, wait_frames, wait_log, wait_scene, wait_time, tap, click, "
-         "hold, drag, sweep, log, repeat"},
+         "hold, drag, sweep, log, repeat, input"},
         {R"({"steps": [{"press": [1, 2], "tap": "Sponge"}]})",
          "bot.json: steps[0]: \"press\" and \"tap\" in one step; give each its own step"},
         {R"({"steps": [{"move": [1, 2], "secs": 1}]})",
@@ -75,6 +78,31 @@ TEST(ScriptParsing, BrokenScriptsNameTheFileThePathAndTheFault) {
         {R"({"steps": [{"repeat": 2}]})", "bot.json: steps[0]: a \"repeat\" step needs \"steps\""},
         {R"({"steps": [{"repeat": 2, "steps": [{"wait": 1}, {"tap": ""}]}]})",
          "bot.json: steps[0].steps[1].tap: must not be empty"},
+        // Recorded plays.
+        {R"({"steps": [{"input": [["down", 1]]}]})",
+         "bot.json: steps[0].input[0]: a malformed \"down\" event: [\"down\",1]"},
+        {R"({"steps": [{"input": [["down", 1, 2, 7]]}]})",
+         "bot.json: steps[0].input[0]: a malformed \"down\" event", true},
+        {R"({"steps": [{"input": [["key_down", "Space"]]}]})",
+         "bot.json: steps[0].input[0]: a malformed \"key_down\" event", true},
+        {R"({"steps": [{"input": [["pinch", 1, 2]]}]})",
+         "bot.json: steps[0].input[0]: unknown event \"pinch\"", true},
+        {R"({"steps": [{"input": [["focus", 1]]}]})",
+         "bot.json: steps[0].input[0]: expected [\"focus\", true or false], got [\"focus\",1]"},
+        {R"({"steps": [{"input": "down"}]})",
+         "bot.json: steps[0].input: expected a list of events, got \"down\""},
+        {R"({"recorded": {"frame_times": [0.016, 0]}, "steps": [{"wait_frames": 1}]})",
+         "bot.json: recorded.frame_times[1]: must be more than 0, got 0"},
+        {R"({"recorded": {"frame_times": [2]}, "steps": [{"wait_frames": 1}]})",
+         "bot.json: recorded.frame_times[0]: at most 1 s a frame"},
+        {R"({"recorded": {"seed": -3}, "steps": [{"wait_frames": 1}]})",
+         "bot.json: recorded.seed: expected a whole number from 0, got -3"},
+        {R"({"recorded": {"ads": "maybe"}, "steps": [{"wait_frames": 1}]})",
+         "bot.json: recorded.ads: expected \"player\" or \"scripted\", got \"maybe\""},
+        {R"({"recorded": {"prefs": {"Level": [1]}}, "steps": [{"wait_frames": 1}]})",
+         "bot.json: recorded.prefs.Level: expected a 32-bit whole number", true},
+        {R"({"recorded": {"cheats": true}, "steps": [{"wait_frames": 1}]})",
+         "bot.json: recorded.cheats: unknown key", true},
     };
     for (const BrokenScript& c : cases) {
         const ScriptLoad load = ParseInputScript(c.text, "bot.json");
@@ -171,6 +199,75 @@ TEST(ScriptParsing, OnlyARegularFileOfAtMost16MBIsRead) {
         const ScriptLoad load = LoadInputScript(c.path);
         EXPECT_EQ(load.error, c.path + ": cannot read the script: " + c.problem);
     }
+}
+
+}  // namespace
+}  // namespace sudsy
+
+namespace sudsy {
+namespace {
+
+// Every kind of event a recorded play holds comes back from its JSON form unchanged.
+TEST(ScriptEvents, EveryEventSurvivesItsJsonForm) {
+    using Kind = InputEvent::Kind;
+    const auto in = [](InputEvent e) {
+        return ScriptEvent{.target = ScriptEvent::Target::Input, .input = e, .focused = true};
+    };
+    const ScriptEvent events[] = {
+        in({.kind = Kind::PointerDown, .position = {1.5f, 2}}),
+        in({.kind = Kind::PointerDown, .position = {3, 4}, .button = 2}),
+        in({.kind = Kind::PointerMove, .position = {-1, 1e6f}}),
+        in({.kind = Kind::PointerUp, .position = {0.25f, 0}, .button = 1}),
+        in({.kind = Kind::TouchDown, .position = {5, 6}, .finger = 1234567890123}),
+        in({.kind = Kind::TouchMove, .position = {7, 8}, .finger = -2}),
+        in({.kind = Kind::TouchUp, .position = {9, 10}, .finger = 3}),
+        in({.kind = Kind::TouchCancel, .finger = 4}),
+        in({.kind = Kind::KeyDown, .key = Key::S}),
+        in({.kind = Kind::KeyUp, .key = Key::Left}),
+        in({.kind = Kind::ReleaseAll}),
+        in({.kind = Kind::ScreenSize, .position = {540, 960}}),
+        {.target = ScriptEvent::Target::Focus, .input = {}, .focused = false},
+        {.target = ScriptEvent::Target::Back, .input = {}, .focused = true},
+    };
+    for (const ScriptEvent& e : events) {
+        const nlohmann::json j = ScriptEventJson(e);
+        std::string problem;
+        const auto back = ParseScriptEvent(nlohmann::json::parse(j.dump()), problem);
+        ASSERT_TRUE(back) << j.dump() << ": " << problem;
+        EXPECT_EQ(back->target, e.target) << j.dump();
+        EXPECT_EQ(back->focused, e.focused) << j.dump();
+        EXPECT_EQ(back->input.kind, e.input.kind) << j.dump();
+        EXPECT_EQ(back->input.position, e.input.position) << j.dump();
+        EXPECT_EQ(back->input.button, e.input.button) << j.dump();
+        EXPECT_EQ(back->input.finger, e.input.finger) << j.dump();
+        EXPECT_EQ(back->input.key, e.input.key) << j.dump();
+    }
+}
+
+// A listener hears what came from outside, once, and each frame that takes it in; letting go of
+// everything is one event, not the releases it makes.
+TEST(ScriptEvents, AListenerHearsTheOutsideEventsAndEachFrame) {
+    struct Heard : InputListener {
+        std::vector<std::string> log;
+        void OnInputEvent(const InputEvent& e) override {
+            log.push_back(
+                ScriptEventJson({.target = ScriptEvent::Target::Input, .input = e, .focused = true})
+                    .dump());
+        }
+        void OnInputFrame() override { log.push_back("frame"); }
+    } heard;
+    Input input;
+    input.SetListener(&heard);
+    input.PointerDown({1, 2});
+    input.TouchDown(7, {3, 4});
+    input.BeginFrame();
+    input.ReleaseAll();
+    input.BeginFrame();
+    input.SetListener(nullptr);
+    input.PointerDown({1, 2});
+    const std::vector<std::string> expected = {R"(["down",1.0,2.0])", R"(["touch_down",7,3.0,4.0])",
+                                               "frame", R"(["release_all"])", "frame"};
+    EXPECT_EQ(heard.log, expected);
 }
 
 }  // namespace
