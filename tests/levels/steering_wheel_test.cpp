@@ -63,6 +63,7 @@ protected:
 
 TEST_F(SteeringWheel, TheSceneCountsOnlyTheRingsFace) {
     Boot();
+    Frames(1);
     int counters = 0;
     for (const auto& o : engine().objects())
         counters += o->GetComponent<CoverageCounterComponent>() != nullptr ? 1 : 0;
