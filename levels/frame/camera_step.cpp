@@ -44,8 +44,8 @@ Tween CameraStep(Component& owner, const CameraMove& move, std::function<void()>
     return position;
 }
 
-void RemoveCameraConstraint(float delay) {
-    Object& cam = MainCameraObject();
+void RemoveCameraConstraint(float delay, Object* camera) {
+    Object& cam = camera != nullptr ? *camera : MainCameraObject();
     if (PositionConstraint* constraint = cam.GetComponent<PositionConstraint>())
         cam.engine().Destroy(constraint, delay);
 }

@@ -181,9 +181,9 @@ struct CameraMove {
 // (skipped once the owner is gone; a missing reference inside names the owner).
 Tween CameraStep(Component& owner, const CameraMove& move, std::function<void()> onArrive = {});
 
-// Removes the position constraint that ties the main camera to the tools during play, now or
-// `delay` seconds of scaled time later. Nothing happens when the camera has none.
-void RemoveCameraConstraint(float delay = 0);
+// Removes the position constraint that ties the camera (the main camera when null) to the tools
+// during play, now or `delay` seconds of scaled time later. Nothing happens when it has none.
+void RemoveCameraConstraint(float delay = 0, Object* camera = nullptr);
 
 // Plays the end particle effect and its sound (either may be left unset: the sound of some
 // levels sits on the effect's own object).

@@ -300,6 +300,18 @@ TEST_F(MiniLevelTest, TheCameraConstraintGoesAfterItsDelay) {
     frame::RemoveCameraConstraint();  // none left: nothing happens
 }
 
+TEST_F(MiniLevelTest, ANamedCameraLosesItsOwnConstraintOnly) {
+    Object& tool = engine.CreateObject("Tool");
+    Object& other = engine.CreateObject("OtherCamera");
+    for (Object* cam : {&camera->object(), &other})
+        cam->AddComponent<PositionConstraint>().AddSource(ConstraintSource::Of(tool.transform()));
+    Frames(1);
+    frame::RemoveCameraConstraint(0, &other);
+    Frames(1);
+    EXPECT_EQ(other.GetComponent<PositionConstraint>(), nullptr);
+    EXPECT_NE(camera->object().GetComponent<PositionConstraint>(), nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The gallery's unlocks and counts that reach a target
 
