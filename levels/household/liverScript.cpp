@@ -31,10 +31,11 @@ constexpr int kCleanSlots = 2;
 constexpr Vec3 kEndView{0.292f, 1.79f, -0.95f};
 constexpr Vec3 kRevealPosition{0, 0, 0};
 
-// Slides a tool off to the left, its drag and clamp already off so neither fights the tween.
-Tween SendAway(Object& tool, const std::string& field) {
-    frame::Require<objLimit>(tool, field).SetEnabled(false);
-    frame::Require<PlaneDragGesture>(tool, field).SetEnabled(false);
+// Slides a tool off to the left. Its drag and clamp go off first, where it has them, so neither
+// fights the slide; a tool without one still leaves, and the level goes on.
+Tween SendAway(Object& tool) {
+    if (auto* clamp = tool.GetComponent<objLimit>()) clamp->SetEnabled(false);
+    if (auto* drag = tool.GetComponent<PlaneDragGesture>()) drag->SetEnabled(false);
     Tween slide = tween::LocalMoveX(tool.transform(), kLeaveX, kLeaveSeconds);
     slide.SetDelay(kLeaveDelay).SetEase(Ease::Linear);
     return slide;
@@ -112,16 +113,14 @@ void liverScript::FirstPhaseTest() {
     machine2S->Stop();
     canPress = false;
     objVal = kItemsDone;
-    SendAway(machine2.Require(), "machine2").OnComplete(*this, [this] {
-        engine().Call(*this, "active1");
-    });
+    SendAway(machine2.Require()).OnComplete(*this, [this] { engine().Call(*this, "active1"); });
 }
 
 void liverScript::SecondPhaseTest() {
     if (!stopIt || !roller->activeInHierarchy() || fillImg->fillAmount() > kCleanAtOrBelow) return;
     canvas->SetActive(false);
     stopIt = false;
-    SendAway(rollerObj.Require(), "rollerObj");
+    SendAway(rollerObj.Require());
     machine2S->Stop();
     isactivityend = true;
     PutOnCleanMaterial();

@@ -165,6 +165,19 @@ INSTANTIATE_TEST_SUITE_P(Counts, GearBoxFirstPhase,
                              return std::string(p.param.name);
                          });
 
+// A vacuum wired without its drag or clamp still leaves and hands over to the roller.
+TEST_F(GearBox, AVacuumWithoutItsDragStillHandsOverToTheRoller) {
+    Boot();
+    Frames(2);
+    engine().Destroy(level->machine2->GetComponent<PlaneDragGesture>());
+    engine().Destroy(level->machine2->GetComponent<objLimit>());
+    Frames(1);
+    Collect(liverScript::kItems);
+    Seconds(kRollerIn + 0.1);
+    EXPECT_TRUE(level->roller->activeInHierarchy());
+    EXPECT_TRUE(level->canPress);
+}
+
 // While vacuuming, the roller's own flag is set but its tool is hidden: a press must not arm
 // the end, or a low meter would finish the level before the roller came in.
 TEST_F(GearBox, APressWhileVacuumingNeitherArmsTheRollerNorEndsTheLevel) {
