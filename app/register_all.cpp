@@ -13,6 +13,7 @@
 #include "levels/household/PlateCleaning.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
+#include "levels/household/liverScript.h"
 #include "levels/household/potteryScript.h"
 #include "levels/vehicle/AcOuterCleaningController.h"
 #include "levels/vehicle/CleaningScript.h"
@@ -81,6 +82,7 @@ void RegisterAllTypes() {
     RegisterRoomCleaningScriptTypes(r);
     RegisterFanCleaningHandlerTypes(r);
     RegisterSteeringScriptTypes(r);
+    RegisterGearBoxTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

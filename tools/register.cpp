@@ -9,6 +9,7 @@ void RegisterToolTypes(TypeRegistry& registry) {
     RegisterTriggerPropTypes(registry);
     RegisterParticlePropTypes(registry);
     RegisterWaterPropTypes(registry);
+    RegisterCoverageFillTypes(registry);
 }
 
 }  // namespace sudsy
