@@ -5,6 +5,7 @@
 #include "levels/appliance/MobileCleaningScript.h"
 #include "levels/appliance/RoomCleaningScript.h"
 #include "levels/appliance/SinkHandler.h"
+#include "levels/appliance/StoveCleaningHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CatCleaningScript.h"
@@ -79,6 +80,7 @@ void RegisterAllTypes() {
     RegisterMatressCleaningScriptTypes(r);
     RegisterRoomCleaningScriptTypes(r);
     RegisterFanCleaningHandlerTypes(r);
+    RegisterStoveCleaningHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
