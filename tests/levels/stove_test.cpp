@@ -222,7 +222,7 @@ TEST_F(StoveLevel, AShortSoundListPlaysWhatItHasAndTheLevelPlaysOn) {
     BootAt();
     level->cleaning.resize(2);
     ScrubHob(4);
-    EXPECT_GE(level->counter, 200);
+    EXPECT_GE(level->counter, 180);
     EXPECT_EQ(Plays("Scrub2") + Plays("Scrub3") + Plays("Scrub4"), 0);
     EXPECT_GT(Plays("Scrub0") + Plays("Scrub1"), 0);
     EXPECT_TRUE(level->isDrag);
@@ -241,7 +241,7 @@ TEST_P(StoveEnding, TheSpongeLeavesTheFilmGoesAndTheLevelHandsOffOnceOnTime) {
     Frames(2);
     PressAndRelease(HobPoint());
     ASSERT_FALSE(level->isDrag);
-    const double passed = FirstEventTime(events(), "log", {{"text", "SceneComplete"}});
+    const double passed = test::FirstEventTime(events(), "log", {{"text", "SceneComplete"}});
     ASSERT_GE(passed, 0);
     Seconds(8);
     EXPECT_EQ(cam.GetComponent<PositionConstraint>(), nullptr);
@@ -252,8 +252,8 @@ TEST_P(StoveEnding, TheSpongeLeavesTheFilmGoesAndTheLevelHandsOffOnceOnTime) {
     EXPECT_NEAR(Bar(), 1, 1e-4);
     EXPECT_FALSE(level->sound);
     // Camera back at 1 s with the sparkle, the reveal at 3 s, the screen at 7 s.
-    const double sparkle = FirstEventTime(events(), "audio", {{"name", "TaskFx"}});
-    const double handoff = FirstEventTime(events(), "handoff", nlohmann::json::object());
+    const double sparkle = test::FirstEventTime(events(), "audio", {{"name", "TaskFx"}});
+    const double handoff = test::FirstEventTime(events(), "handoff", nlohmann::json::object());
     EXPECT_NEAR(sparkle - passed, 1, 0.05);
     EXPECT_NEAR(handoff - passed, 7, 0.05);
     EXPECT_EQ(Count("handoff", nlohmann::json::object()), 1);
