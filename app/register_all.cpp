@@ -5,6 +5,7 @@
 #include "levels/appliance/MobileCleaningScript.h"
 #include "levels/appliance/RoomCleaningScript.h"
 #include "levels/appliance/SinkHandler.h"
+#include "levels/appliance/StoveCleaningHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CatCleaningScript.h"
@@ -83,6 +84,7 @@ void RegisterAllTypes() {
     RegisterFanCleaningHandlerTypes(r);
     RegisterSteeringScriptTypes(r);
     RegisterGearBoxTypes(r);
+    RegisterStoveCleaningHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
