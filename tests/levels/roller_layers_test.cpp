@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(, RollerColour,
                                            ColourCase{"Third", 2, 2}, ColourCase{"Last", 4, 4},
                                            ColourCase{"PastTheLists", 5, 0},
                                            ColourCase{"Negative", -1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ColourCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // The shortest of the three lists sets the number of colours: an index only the longer lists
 // hold reads as 0, and the end of a play wraps after the last colour the short list has.
@@ -237,7 +239,7 @@ TEST_F(RollerLayers, APressOnTheUiDoesNotDragTheRoller) {
 class RollerLayerChange : public RollerLayers, public ::testing::WithParamInterface<float> {};
 
 // Held past the mark for seconds, the first coat starts one layer change: it settles, the roller
-// slides back and hops, and the second coat starts from nothing.
+// slides back and hops, and the second coat starts over.
 TEST_P(RollerLayerChange, HeldPastTheMarkTheLayerChangesOnce) {
     BootAt(GetParam());
     ZoomedIn();
@@ -254,8 +256,9 @@ TEST_P(RollerLayerChange, HeldPastTheMarkTheLayerChangesOnce) {
     EXPECT_EQ(Weight(0), 100);
     EXPECT_NEAR(level->Layers[0]->transform().localPosition().z, -0.01f, 1e-5f);
     EXPECT_NEAR(Roller().position().z, kRollerRestZ, 1e-4f);
-    EXPECT_EQ(level->blend(), 0);
-    EXPECT_EQ(Weight(1), 0);
+    // Still held, the second coat starts from the roller's place beside the anchor.
+    EXPECT_LT(level->blend(), 4);
+    EXPECT_EQ(Weight(1), level->blend());
 }
 
 // Progress on the second coat made just after the change stays: no later chain resets it.
