@@ -43,10 +43,10 @@ SkinnedMeshRenderer& LayerMesh(std::vector<Ref<Object>>& layers, int index) {
     return frame::Require<SkinnedMeshRenderer>(frame::RequireItem(layers, index, "Layers"), field);
 }
 
+// A coat without a body of its own has nothing to drop; the layer change goes on all the same.
 void DropToPhysics(std::vector<Ref<Object>>& layers, int index) {
-    const std::string field = "Layers[" + std::to_string(index) + "]";
-    frame::Require<Rigidbody>(frame::RequireItem(layers, index, "Layers"), field).isKinematic =
-        false;
+    if (auto* body = frame::RequireItem(layers, index, "Layers").GetComponent<Rigidbody>())
+        body->isKinematic = false;
 }
 
 }  // namespace
@@ -183,7 +183,8 @@ void RollerController::CompleteLayer(int layerIndex) {
 }
 
 void RollerController::EndLayerChange() {
-    frame::Require<PresetTween>(roler, "roler").Restart();
+    // The hop is flourish: a roller without one still changes layers.
+    if (auto* hop = roler.Require().GetComponent<PresetTween>()) hop->Restart();
     newDist = 0;
     blendvalue = 0;
     Layers[0].Require().SetActive(false);

@@ -294,6 +294,20 @@ TEST_F(RollerLayers, TheFinishedCoatStaysRolledOut) {
     EXPECT_EQ(LogLines("1"), 2);
 }
 
+// Coats without bodies and a roller without its hop still change layers and end the level.
+TEST_F(RollerLayers, TheLayerChangeNeedsNoBodiesAndNoHop) {
+    BootAt();
+    for (int k = 0; k < 2; ++k) engine().Destroy(level->Layers[k]->GetComponent<Rigidbody>());
+    engine().Destroy(level->roler->GetComponent<PresetTween>());
+    ZoomedIn();
+    RollOut();
+    Seconds(1.5);
+    EXPECT_EQ(level->layer(), 1);
+    RollOut();
+    Seconds(5);
+    EXPECT_EQ(Count("handoff", {}), 1);
+}
+
 // After the second coat: its body drops to physics, the colour moves on, the camera pulls back
 // over 1 s, the bar fills, the reveal starts 1 s later and the hand-off comes 1.5 s after that.
 TEST_F(RollerLayers, TheEndFollowsTheSecondCoat) {
