@@ -19,6 +19,7 @@
 #include "levels/vehicle/AcOuterCleaningController.h"
 #include "levels/vehicle/CleaningScript.h"
 #include "levels/vehicle/PathFollower.h"
+#include "levels/vehicle/RollerController.h"
 #include "levels/vehicle/SeatCleaningController.h"
 #include "levels/vehicle/SpongeConstraintController.h"
 #include "levels/vehicle/SteeringScript.h"
@@ -85,6 +86,7 @@ void RegisterAllTypes() {
     RegisterSteeringScriptTypes(r);
     RegisterGearBoxTypes(r);
     RegisterStoveCleaningHandlerTypes(r);
+    RegisterRollerControllerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
