@@ -82,8 +82,8 @@ void MatCleaningHandler::MatClean() {
 
     const int slots = std::min(kCleanSlots, static_cast<int>(mats.size()));
     if (slots < kCleanSlots)
-        Log("MatCleaningHandler: carmat has " + std::to_string(mats.size()) +
-            " material slots; the clean material goes into those there are");
+        Log("MatCleaningHandler: carmat has " + std::to_string(mats.size()) + " of its " +
+            std::to_string(kCleanSlots) + " material slots; the clean material goes into those");
     for (int k = 0; k < slots; ++k) mats[k] = newmat;
     renderer.SetMaterials(mats);
     // NOTE: our layers draw over the renderer's material, where the clean material was meant to

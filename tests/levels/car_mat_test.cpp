@@ -264,7 +264,7 @@ TEST_F(CarMat, AMatWithOneMaterialSlotTakesTheCleanLookThereAndStillEnds) {
     WashMostOff();
     ASSERT_EQ(MatRenderer().materialCount(), 1);
     EXPECT_EQ(MatRenderer().sharedMaterial(), level->newmat);
-    EXPECT_TRUE(Logged("carmat has 1 material slots"));
+    EXPECT_TRUE(Logged("carmat has 1 of its 2 material slots"));
     ScaledSeconds(10);
     EXPECT_EQ(Of("handoff").size(), 1u);
 }
