@@ -10,6 +10,7 @@
 #include "levels/frame/frame.h"
 #include "levels/household/CatCleaningScript.h"
 #include "levels/household/CheckTrigger.h"
+#include "levels/household/MatCleaningHandler.h"
 #include "levels/household/MatressCleaningScript.h"
 #include "levels/household/PlateCleaning.h"
 #include "levels/household/TileCleaningScript.h"
@@ -87,6 +88,7 @@ void RegisterAllTypes() {
     RegisterGearBoxTypes(r);
     RegisterStoveCleaningHandlerTypes(r);
     RegisterRollerControllerTypes(r);
+    RegisterMatCleaningHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
