@@ -18,6 +18,7 @@
 #include "levels/vehicle/CleaningScript.h"
 #include "levels/vehicle/PathFollower.h"
 #include "levels/vehicle/SeatCleaningController.h"
+#include "levels/vehicle/SpikesCollision.h"
 #include "levels/vehicle/SpongeConstraintController.h"
 #include "levels/vehicle/TyreCleaningController.h"
 #include "levels/vehicle/WindScreenScript.h"
@@ -79,6 +80,7 @@ void RegisterAllTypes() {
     RegisterMatressCleaningScriptTypes(r);
     RegisterRoomCleaningScriptTypes(r);
     RegisterFanCleaningHandlerTypes(r);
+    RegisterSpikesCollisionTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
