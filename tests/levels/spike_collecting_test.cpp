@@ -130,9 +130,9 @@ TEST_F(SpikeCollecting, ACaughtNailSticksOnceWithAClinkAndATick) {
     Seconds(0.3);
     EXPECT_FLOAT_EQ(Bar(), 0.008928572f);
 
-    // Away and back over the same spot: the nail travels along and is not counted again.
+    // Away along the bare far edge and back: the nail travels along and is not counted again.
     const Vec3 home = Magnet().transform().position();
-    Magnet().transform().SetPosition(home + Vec3(-1.5f, 0, 3));
+    Magnet().transform().SetPosition(home + Vec3(1.5f, 0, 0));
     Step();
     Magnet().transform().SetPosition(home);
     Step();
