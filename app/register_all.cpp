@@ -22,6 +22,7 @@
 #include "levels/vehicle/PathFollower.h"
 #include "levels/vehicle/RollerController.h"
 #include "levels/vehicle/SeatCleaningController.h"
+#include "levels/vehicle/SpikesCollision.h"
 #include "levels/vehicle/SpongeConstraintController.h"
 #include "levels/vehicle/SteeringScript.h"
 #include "levels/vehicle/TyreCleaningController.h"
@@ -89,6 +90,7 @@ void RegisterAllTypes() {
     RegisterStoveCleaningHandlerTypes(r);
     RegisterRollerControllerTypes(r);
     RegisterMatCleaningHandlerTypes(r);
+    RegisterSpikesCollisionTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
