@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, RevealLabels,
                                            "Washing Machine", "Foam Path", "Pottery Wheel",
                                            "Car Seats", "Sink Drain", "Plate Washing",
                                            "Mobile Phone", "Cat Vacuum", "AC Outdoor Unit",
-                                           "Mattress", "Room Vacuum", "Fan", "Stove", "Test Level"),
+                                           "Mattress", "Room Vacuum", "Fan", "Steering Wheel",
+                                           "Gear Box", "Stove", "Roller Layers", "Car Mat",
+                                           "Spike Collecting", "Test Level"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              std::string n = p.param;
                              for (char& c : n)

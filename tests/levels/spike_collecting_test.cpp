@@ -97,7 +97,9 @@ TEST_P(SpikeCollectingCount, TheEndStartsOnceTheCountReachesOneHundredAndThirtee
     EXPECT_EQ(Gesture().enabled(), !c.ends);
     Seconds(0.3);
     // 112 shares of 1/112 already fill the bar; the end tops it up.
-    if (c.first + c.second >= 112) EXPECT_FLOAT_EQ(Bar(), 1);
+    if (c.first + c.second >= 112) {
+        EXPECT_FLOAT_EQ(Bar(), 1);
+    }
     Seconds(9);
     EXPECT_EQ(Of("handoff").size(), c.ends ? 1u : 0u);
     EXPECT_EQ(Plays("EndSparkle"), c.ends ? 1 : 0);
