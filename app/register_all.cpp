@@ -2,10 +2,12 @@
 #include "app/game.h"
 #include "flow/flow.h"
 #include "levels/appliance/FanCleaningHandler.h"
+#include "levels/appliance/LaserScriipt.h"
 #include "levels/appliance/MobileCleaningScript.h"
 #include "levels/appliance/RoomCleaningScript.h"
 #include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
+#include "levels/appliance/WeightmachineHandler.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CatCleaningScript.h"
 #include "levels/household/CheckTrigger.h"
@@ -79,6 +81,8 @@ void RegisterAllTypes() {
     RegisterMatressCleaningScriptTypes(r);
     RegisterRoomCleaningScriptTypes(r);
     RegisterFanCleaningHandlerTypes(r);
+    RegisterLaserScriiptTypes(r);
+    RegisterWeightmachineHandlerTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
