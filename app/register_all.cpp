@@ -1,6 +1,7 @@
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
+#include "levels/appliance/CarpetCleanerSccript.h"
 #include "levels/appliance/FanCleaningHandler.h"
 #include "levels/appliance/LaserScriipt.h"
 #include "levels/appliance/MobileCleaningScript.h"
@@ -83,6 +84,7 @@ void RegisterAllTypes() {
     RegisterFanCleaningHandlerTypes(r);
     RegisterLaserScriiptTypes(r);
     RegisterWeightmachineHandlerTypes(r);
+    RegisterCarpetCleanerSccriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

@@ -69,7 +69,7 @@ void OneToolLevel::cleanValChecking() {
     HideDirt();
     const Parts p = parts();
     p.sound->SetVolume(0);
-    if (row_.hideToolAtEnd) p.tool->SetActive(false);
+    p.tool->SetActive(false);
     engine().StartSequence(*this, SceneComplete());
 }
 

@@ -26,7 +26,6 @@ struct OneToolRow {
     enum class BeganVibration { AfterEffect, BeforeEffect, None };
     BeganVibration beganVibration = BeganVibration::AfterEffect;
     bool chime = true;
-    bool hideToolAtEnd = true;
     float firstWait = 1;
     Vec3 endView{0};
     float cameraSeconds = 0.5f;
