@@ -9,6 +9,7 @@
 #include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
 #include "levels/appliance/WeightmachineHandler.h"
+#include "levels/appliance/knifeCleaningScript.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CatCleaningScript.h"
 #include "levels/household/CheckTrigger.h"
@@ -85,6 +86,7 @@ void RegisterAllTypes() {
     RegisterLaserScriiptTypes(r);
     RegisterWeightmachineHandlerTypes(r);
     RegisterCarpetCleanerSccriptTypes(r);
+    RegisterKnifeCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

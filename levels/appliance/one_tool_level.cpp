@@ -80,10 +80,16 @@ void OneToolLevel::HideDirt() {
 void OneToolLevel::TouchInput() {
     // Presses and releases are latched for the physics steps, so each is seen once whatever the
     // frame rate; a touch's own phases last a frame, which a step can miss or see twice.
+    // A step after frames without one can see a release and a press at once; the button held
+    // now tells which came last, so a quick lift and press again keeps the tool on.
     const Input& input = Input::Current();
-    if (input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject())
-        TouchBegan();
-    if (touching_ && input.GetMouseButtonUp(0)) TouchEnded();
+    const bool began =
+        input.GetMouseButtonDown(0) && !EventSystem::Current().IsPointerOverGameObject();
+    const bool ended = input.GetMouseButtonUp(0);
+    const bool pressedAgain = ended && input.IsMouseButtonDownNow(0);
+    if (pressedAgain && touching_) TouchEnded();
+    if (began) TouchBegan();
+    if (ended && !pressedAgain && touching_) TouchEnded();
     if (touching_ && input.touchCount() > 0 && input.GetTouch(0).phase == TouchPhase::Moved) {
         ++counter;
         if (counter % kVibrationEvery == 0) VibrationManager::Instance().SoftVibration();

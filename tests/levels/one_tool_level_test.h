@@ -178,6 +178,24 @@ TYPED_TEST_P(OneToolLevelTest, ATouchShowsTheEffectUntilItsReleaseAtEveryFrameRa
     }
 }
 
+// At a high frame rate one physics step can follow both a release and a new press.
+TYPED_TEST_P(OneToolLevelTest, ALiftAndAPressBetweenTwoStepsKeepTheToolOn) {
+    this->BootAt(1.0f / 144);
+    this->Press();
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE(phase);
+        this->Frames(phase + 1);
+        this->input().PointerUp(this->kMiddle);
+        this->Frames(1);
+        this->input().PointerDown(this->kMiddle);
+        this->Seconds(0.05);
+        EXPECT_TRUE(this->Effect().activeInHierarchy());
+        EXPECT_TRUE(this->Sound().enabled());
+    }
+    this->Release();
+    EXPECT_FALSE(this->Effect().activeInHierarchy());
+}
+
 TYPED_TEST_P(OneToolLevelTest, APressOnAButtonStartsNoTool) {
     this->BootAt();
     const Vec2 skip = this->ButtonPoint("Skip");
@@ -264,7 +282,7 @@ REGISTER_TYPED_TEST_SUITE_P(OneToolLevelTest, StartsDirtyWithTheToolOffAndTheBar
                             TheEndMovesTheCameraRevealsAndHandsOffOnce,
                             ACameraWithoutAConstraintStillEnds,
                             ATouchShowsTheEffectUntilItsReleaseAtEveryFrameRate,
-                            APressOnAButtonStartsNoTool,
+                            ALiftAndAPressBetweenTwoStepsKeepTheToolOn, APressOnAButtonStartsNoTool,
                             AMovingTouchVibratesEveryFifthRunAndItsEndStops,
                             WithTheGalleryOpenTouchesAndTheTestWait, TouchesAfterTheEndShowNothing,
                             APlayerWhoJustScrubsTheScreenFinishes,
