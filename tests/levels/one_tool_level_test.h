@@ -199,8 +199,11 @@ TYPED_TEST_P(OneToolLevelTest, ALiftAndAPressBetweenTwoStepsKeepTheToolOn) {
 TYPED_TEST_P(OneToolLevelTest, APressOnAButtonStartsNoTool) {
     this->BootAt();
     const Vec2 skip = this->ButtonPoint("Skip");
+    const Vec3 toolAt = this->Tool().transform().position();
     this->input().PointerDown(skip);
     this->Seconds(0.2);
+    EXPECT_NEAR(glm::distance(this->Tool().transform().position(), toolAt), 0, 1e-4)
+        << "the tool followed a press on a button";
     EXPECT_FALSE(this->Effect().activeInHierarchy());
     EXPECT_FALSE(this->Sound().enabled());
     this->input().PointerUp(skip);
