@@ -1,12 +1,16 @@
 #include "ads/ads_layer.h"
 #include "app/game.h"
 #include "flow/flow.h"
+#include "levels/appliance/CarpetCleanerSccript.h"
 #include "levels/appliance/FanCleaningHandler.h"
+#include "levels/appliance/LaserScriipt.h"
 #include "levels/appliance/MobileCleaningScript.h"
 #include "levels/appliance/RoomCleaningScript.h"
 #include "levels/appliance/SinkHandler.h"
 #include "levels/appliance/StoveCleaningHandler.h"
 #include "levels/appliance/WashingMachinManager.h"
+#include "levels/appliance/WeightmachineHandler.h"
+#include "levels/appliance/knifeCleaningScript.h"
 #include "levels/frame/frame.h"
 #include "levels/household/CatCleaningScript.h"
 #include "levels/household/CheckTrigger.h"
@@ -91,6 +95,10 @@ void RegisterAllTypes() {
     RegisterRollerControllerTypes(r);
     RegisterMatCleaningHandlerTypes(r);
     RegisterSpikesCollisionTypes(r);
+    RegisterLaserScriiptTypes(r);
+    RegisterWeightmachineHandlerTypes(r);
+    RegisterCarpetCleanerSccriptTypes(r);
+    RegisterKnifeCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }

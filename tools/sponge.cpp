@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui.h"
 #include "tools/clamps.h"
 #include "tools/tool_util.h"
 
@@ -23,7 +24,8 @@ void Drag::LateUpdate() {
     const Input& input = Input::Current();
     // The ray is built every frame, held or not, so a main camera must exist.
     const Ray ray = tool_util::MainCamera().ScreenPointToRay(input.mousePosition());
-    if (!input.GetMouseButton(0)) return;
+    if (input.GetMouseButtonDown(0)) holdOnUi_ = EventSystem::Current().IsPointerOverGameObject();
+    if (!input.GetMouseButton(0) || holdOnUi_) return;
     const auto hit = Physics::Raycast(ray);
     if (!hit) return;
     const float t = std::clamp(speed * engine().time.deltaTime, 0.0f, 1.0f);

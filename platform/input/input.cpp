@@ -341,6 +341,10 @@ bool Input::GetMouseButtonUp(int button) const {
     return ValidButton(button, "GetMouseButtonUp") && Edge(released_, stepReleased_, button);
 }
 
+bool Input::IsMouseButtonDownNow(int button) const {
+    return ValidButton(button, "IsMouseButtonDownNow") && held_[button];
+}
+
 bool Input::KeyAxisHeld(Key a, Key b) const {
     return keysSeen_.count(a) != 0 || keysSeen_.count(b) != 0;
 }

@@ -133,6 +133,10 @@ public:
     bool GetMouseButton(int button) const;
     // True in the frame the button came up; in a physics step, like GetMouseButtonDown.
     bool GetMouseButtonUp(int button) const;
+    // Whether the button is down once the frame's events are in: false after a press and release
+    // within the frame. A physics step that sees both a press and a release (frames without a
+    // step between them) tells by it which came last.
+    bool IsMouseButtonDownNow(int button) const;
     Vec2 mousePosition() const { return position_; }
     // "Mouse X", "Mouse Y": the frame's pointer movement in pixels times 0.1 (right and up are
     // positive). "Horizontal", "Vertical": -1, 0 or 1 from the keys. Unknown names log once, 0.

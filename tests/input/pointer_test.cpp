@@ -46,6 +46,29 @@ TEST(Pointer, PressAndReleaseInOneFrameAreBothSeenThen) {
     ExpectFrame(in, {false, false, false}, "next frame");
 }
 
+TEST(Pointer, DownNowIsTheStateAfterTheFramesEvents) {
+    struct Case {
+        const char* name;
+        bool pressBefore;  // held from an earlier frame
+        bool press, release;
+        bool downNow;
+    };
+    for (const Case c :
+         {Case{"press", false, true, false, true}, Case{"tap", false, true, true, false},
+          Case{"held", true, false, false, true}, Case{"release", true, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Input in;
+        if (c.pressBefore) {
+            in.PointerDown({1, 1});
+            in.BeginFrame();
+        }
+        if (c.press) in.PointerDown({1, 1});
+        if (c.release) in.PointerUp({1, 1});
+        in.BeginFrame();
+        EXPECT_EQ(in.IsMouseButtonDownNow(0), c.downNow);
+    }
+}
+
 TEST(Pointer, AReleaseThenANewPressInOneFrameSplitsOverTwoFrames) {
     Input in;
     in.PointerDown({0, 0});
