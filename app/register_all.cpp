@@ -11,6 +11,7 @@
 #include "levels/household/CheckTrigger.h"
 #include "levels/household/MatressCleaningScript.h"
 #include "levels/household/PlateCleaning.h"
+#include "levels/household/SofaCleaningScript.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
 #include "levels/household/potteryScript.h"
@@ -79,6 +80,7 @@ void RegisterAllTypes() {
     RegisterMatressCleaningScriptTypes(r);
     RegisterRoomCleaningScriptTypes(r);
     RegisterFanCleaningHandlerTypes(r);
+    RegisterSofaCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
