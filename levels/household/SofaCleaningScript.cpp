@@ -1,6 +1,7 @@
 #include "levels/household/SofaCleaningScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "flow/level_complete.h"
@@ -13,6 +14,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "tools/held_tool.h"
+#include "tools/tool_util.h"
 
 namespace sudsy {
 
@@ -59,6 +61,7 @@ void SofaCleaningScript::Start() {
         .OnComplete(*this, [this] {
             if (is_SceneComplete) return;
             dragUnlocked_ = true;
+            Drag().SetEnabled(true);
             Tool().SetEnabled(true);
         });
 }
@@ -68,9 +71,10 @@ void SofaCleaningScript::PaintEnabler() {
 }
 
 void SofaCleaningScript::Update() {
+    // Before the gallery guard: a press on the open gallery is the gallery's, also once it shuts.
+    TakePress();
     if (GalleryOpen()) return;
     cleanValChecking();
-    GateDrag();
     StandOnCushion();
 }
 
@@ -83,11 +87,30 @@ void SofaCleaningScript::cleanValChecking() {
     }
 }
 
-void SofaCleaningScript::GateDrag() {
-    // The roller moves only under a press the tool took: not one that began on a button.
-    const bool drag = dragUnlocked_ && !is_SceneComplete && Tool().working();
+void SofaCleaningScript::TakePress() {
+    const Input& input = Input::Current();
+    const bool free = dragUnlocked_ && !is_SceneComplete;
+    if (input.GetMouseButtonDown(0)) {
+        pressOnUi_ = GalleryOpen() || EventSystem::Current().IsPointerOverGameObject();
+        // The roller comes to the finger, so a press anywhere on the seat rolls from there.
+        if (free && !pressOnUi_) PlaceUnder(input.mousePosition());
+    }
+    // A press that began on a button is not the roller's.
+    const bool drag = free && !(pressOnUi_ && input.GetMouseButton(0));
     PlaneDragGesture& gesture = Drag();
     if (gesture.enabled() != drag) gesture.SetEnabled(drag);
+}
+
+void SofaCleaningScript::PlaceUnder(Vec2 screenPoint) {
+    const Ray ray = tool_util::MainCamera().ScreenPointToRay(screenPoint);
+    Transform& roller = transform();
+    const Vec3 at = roller.position();
+    // Where the ray meets the level of the roller's base, if it does in front of the camera.
+    if (std::abs(ray.direction.y) < 1e-6f) return;
+    const float t = (at.y - ray.origin.y) / ray.direction.y;
+    if (t <= 0) return;
+    const Vec3 point = ray.GetPoint(t);
+    roller.SetPosition({point.x, at.y, point.z});
 }
 
 void SofaCleaningScript::StandOnCushion() {

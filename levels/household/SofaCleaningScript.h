@@ -58,7 +58,8 @@ public:
 
 private:
     void StandOnCushion();
-    void GateDrag();
+    void TakePress();
+    void PlaceUnder(Vec2 screenPoint);
     void Roll(const char* play, const char* pause);
     void PauseRolls();
     PlaneDragGesture& Drag();
@@ -67,6 +68,7 @@ private:
     bool paintController = false;
     bool is_SceneComplete = false;
     bool dragUnlocked_ = false;
+    bool pressOnUi_ = false;
 };
 
 void RegisterSofaCleaningScriptTypes(TypeRegistry& registry);
