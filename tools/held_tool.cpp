@@ -26,7 +26,9 @@ void HeldTool::OnEnable() {
     takeHold_ = true;
 }
 
-void HeldTool::Start() {
+void HeldTool::Awake() {
+    // On waking, not on start: a gate switched off at load never starts, and its brushes would
+    // paint wherever the tool waits.
     for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(false);
 }
 

@@ -77,6 +77,8 @@ protected:
 
 TEST_F(SofaCushion, TheCameraSettlesInOneSecondAndOnlyThenTheRollerMoves) {
     Boot();
+    Frames(1);
+    const float lint = level->CC->alphaRatio();
     const Vec3 start = Roller().position();
     const Vec2 from = ScreenOf(start);
     // A drag during the intro leaves the roller where it is.
@@ -90,6 +92,8 @@ TEST_F(SofaCushion, TheCameraSettlesInOneSecondAndOnlyThenTheRollerMoves) {
     Frames(1);
     Seconds(0.7);
     ASSERT_TRUE(level->dragUnlocked());
+    // Nor did its brush work where it waited.
+    EXPECT_EQ(level->CC->alphaRatio(), lint);
     Transform& cam = Camera::main()->transform();
     EXPECT_LT(glm::length(cam.localPosition() - Vec3(1.3f, 5.61f, 2.86f)), 1e-3f);
     const Vec3 angles = cam.localEulerAngles();
