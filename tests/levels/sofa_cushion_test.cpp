@@ -216,6 +216,44 @@ TEST_F(SofaCushion, TheCylinderRollsByTheFingersVerticalMotionAndStopsOnRelease)
     EXPECT_FALSE(Rolling(SofaCleaningScript::kRollAway));
 }
 
+// The cylinder's turn about its axle, in degrees, from both rolls together.
+float Spin(const Object& cylinder) {
+    const Transform& away = *cylinder.transform().GetChild(0)->GetChild(0);
+    const Quat q = glm::inverse(cylinder.transform().rotation()) * away.rotation();
+    return glm::degrees(2 * std::atan2(q.x, q.w));
+}
+// The turn from one spin reading to the next, the short way round.
+float Turned(float from, float to) {
+    return std::remainder(to - from, 360.0f);
+}
+
+// A change of direction turns back from the angle reached: no jump, and the right way round
+// (toward the player the cylinder's top comes forward).
+TEST_F(SofaCushion, AChangeOfDirectionTurnsBackFromTheAngleReached) {
+    BootSettled();
+    const Object& cylinder = *level->RollerCylinder;
+    const float perFrame = 360 / 0.8f * dt();
+    Vec2 at = ScreenOf(Roller().position());
+    input().PointerDown(at);
+    Frames(2);
+    auto move = [&](float dy) {
+        at.y += dy;
+        input().PointerMove(at);
+        Frames(1);
+    };
+    move(-4);
+    const float first = Spin(cylinder);
+    for (int k = 0; k < 6; ++k) move(-4);
+    EXPECT_NEAR(Turned(first, Spin(cylinder)), 6 * perFrame, 0.5f);
+    // The rolls switch after the frame's tweens, so the way back shows from the next frame.
+    move(4);
+    const float reached = Spin(cylinder);
+    Frames(1);
+    EXPECT_NEAR(Turned(reached, Spin(cylinder)), -perFrame, 0.5f);
+    input().PointerUp(at);
+    Frames(1);
+}
+
 // Another object's preset with the same identifier is not the roller's to play.
 TEST_F(SofaCushion, TheRollsPlayOnlyOnTheRollersCylinder) {
     BootSettled();
