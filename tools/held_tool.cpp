@@ -26,9 +26,7 @@ void HeldTool::OnEnable() {
     takeHold_ = true;
 }
 
-void HeldTool::Awake() {
-    // On waking, not on start: a gate switched off at load never starts, and its brushes would
-    // paint wherever the tool waits.
+void HeldTool::Start() {
     for (const Ref<PaintBrush>& b : brushes) b->SetEnabled(false);
 }
 

@@ -27,7 +27,7 @@ public:
     float speed = 18;
 
     void OnEnable() override;
-    void Awake() override;
+    void Start() override;
     void Update() override;
     void LateUpdate() override;
     void OnDisable() override;

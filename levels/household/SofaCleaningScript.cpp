@@ -53,7 +53,10 @@ void SofaCleaningScript::Start() {
     reveal.BeforeAfterCanvas->SetActive(false);
     // The roller waits for the camera: dragged before it settles, it would slide off screen.
     Drag().SetEnabled(false);
-    Tool().SetEnabled(false);
+    HeldTool& tool = Tool();
+    tool.SetEnabled(false);
+    // A gate switched off before its start leaves its brushes as the scene woke them: on.
+    for (const Ref<PaintBrush>& brush : tool.brushes) brush->SetEnabled(false);
     Transform& cam = Cam->transform();
     tween::LocalMove(cam, kPlayView, kIntroSeconds).SetEase(Ease::Linear);
     tween::LocalRotate(cam, kPlayAngles, kIntroSeconds)
@@ -89,14 +92,14 @@ void SofaCleaningScript::cleanValChecking() {
 
 void SofaCleaningScript::TakePress() {
     const Input& input = Input::Current();
-    const bool free = dragUnlocked_ && !is_SceneComplete;
+    const bool movable = dragUnlocked_ && !is_SceneComplete;
     if (input.GetMouseButtonDown(0)) {
         pressOnUi_ = GalleryOpen() || EventSystem::Current().IsPointerOverGameObject();
         // The roller comes to the finger, so a press anywhere on the seat rolls from there.
-        if (free && !pressOnUi_) PlaceUnder(input.mousePosition());
+        if (movable && !pressOnUi_) PlaceUnder(input.mousePosition());
     }
     // A press that began on a button is not the roller's.
-    const bool drag = free && !(pressOnUi_ && input.GetMouseButton(0));
+    const bool drag = movable && !(pressOnUi_ && input.GetMouseButton(0));
     PlaneDragGesture& gesture = Drag();
     if (gesture.enabled() != drag) gesture.SetEnabled(drag);
 }
