@@ -17,6 +17,7 @@
 #include "levels/household/MatCleaningHandler.h"
 #include "levels/household/MatressCleaningScript.h"
 #include "levels/household/PlateCleaning.h"
+#include "levels/household/SofaCleaningScript.h"
 #include "levels/household/TileCleaningScript.h"
 #include "levels/household/ToiletHandler.h"
 #include "levels/household/liverScript.h"
@@ -99,6 +100,7 @@ void RegisterAllTypes() {
     RegisterWeightmachineHandlerTypes(r);
     RegisterCarpetCleanerSccriptTypes(r);
     RegisterKnifeCleaningScriptTypes(r);
+    RegisterSofaCleaningScriptTypes(r);
     // A mesh collider without a mesh of its own takes the one its object shows.
     MeshCollider::SetDefaultMeshSource([](const Object& o) { return RenderMeshOf(o); });
 }
