@@ -107,7 +107,9 @@ TYPED_TEST_P(OneToolLevelTest, TheTaskEndsOnceJustBelowItsThresholdAndNotJustAbo
         EXPECT_EQ(this->Dirty().template GetComponent<MeshRenderer>()->enabled(), !c.ends);
         this->Seconds(1);
         EXPECT_NEAR(this->Bar(), c.ends ? 1 : 0, 1e-5);
-        if (c.ends) EXPECT_EQ(this->Sound().volume(), 0);
+        if (c.ends) {
+            EXPECT_EQ(this->Sound().volume(), 0);
+        }
         this->TearDown();
     }
 }

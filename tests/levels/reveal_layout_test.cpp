@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, RevealLabels,
                                            "Mobile Phone", "Cat Vacuum", "AC Outdoor Unit",
                                            "Mattress", "Room Vacuum", "Fan", "Steering Wheel",
                                            "Gear Box", "Stove", "Roller Layers", "Car Mat",
-                                           "Spike Collecting", "Test Level"),
+                                           "Spike Collecting", "Laser Tray", "WeightScaeCleaning",
+                                           "Carpet", "Knife", "Sofa Cushion", "Test Level"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              std::string n = p.param;
                              for (char& c : n)
