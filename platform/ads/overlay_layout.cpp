@@ -130,7 +130,7 @@ void AddConsent(const Overlay& o, Builder& b) {
     b.Label("ConsentCard/Body", card + Vec2(0, 140), {840, 360},
             "Sudsy is free because it shows ads. May our ad partners use data from this device "
             "to choose ads that suit you? Either way you get the same game, and you can change "
-            "this later under Ad Choices on the loading screen.",
+            "this later in the settings (the gear at the top of the screen).",
             42, Rgb(0x424242), true);
     OverlayElement& link = b.Label(kConsentPrivacy, card + Vec2(0, -110), {600, 80},
                                    "Read our privacy policy", 44, Rgb(0x1e88e5));
