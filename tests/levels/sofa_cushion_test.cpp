@@ -397,14 +397,7 @@ TEST_F(SofaCushion, ScrubbingTheWholeScreenFinishesTheLevel) {
 }
 
 TEST(SofaCushionPlaythrough, TheBotPlaysToExactlyOneHandOffAtEveryFrameRate) {
-    for (const float dt : {1.0f / 30, 1.0f / 60, 1.0f / 144}) {
-        SCOPED_TRACE(dt);
-        LevelRunOptions options;
-        options.scene = kScene;
-        options.dt = dt;
-        const LevelRun run = PlayLevel(options);
-        ASSERT_TRUE(HandedOffOnce(run));
-    }
+    ExpectTheBotHandsOffOnce(kScene, {1.0f / 30, 1.0f / 60, 1.0f / 144});
 }
 
 }  // namespace

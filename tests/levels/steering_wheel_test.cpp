@@ -218,14 +218,7 @@ TEST_F(SteeringWheel, ScrubbingTheWholeScreenFinishesTheLevel) {
 }
 
 TEST(SteeringWheelPlaythrough, TheBotPlaysToExactlyOneHandOff) {
-    for (const float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f}) {
-        SCOPED_TRACE(dt);
-        LevelRunOptions options;
-        options.scene = kScene;
-        options.dt = dt;
-        const LevelRun run = PlayLevel(options);
-        EXPECT_TRUE(HandedOffOnce(run));
-    }
+    ExpectTheBotHandsOffOnce(kScene, {1.0f / 30, 1.0f / 60, 1.0f / 144});
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ void ExpectNoHandlerErrors(const std::vector<nlohmann::json>& trace) {
     return ::testing::AssertionSuccess();
 }
 
+void ExpectTheBotHandsOffOnce(const std::string& scene, std::initializer_list<float> frameTimes) {
+    for (const float dt : frameTimes) {
+        SCOPED_TRACE(scene + " at " + std::to_string(1 / dt) + " frames a second");
+        LevelRunOptions options;
+        options.scene = scene;
+        options.dt = dt;
+        EXPECT_TRUE(HandedOffOnce(PlayLevel(options)));
+    }
+}
+
 double FirstEventTime(const std::vector<nlohmann::json>& trace, const std::string& event,
                       const nlohmann::json& fields) {
     for (const auto& e : trace)

@@ -3,6 +3,7 @@
 // keeps the trace for the test to read.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,6 +52,9 @@ LevelRun PlayLevel(const LevelRunOptions& options);
 // A bot's run that booted, met no script failure, handed off exactly once and never logged a
 // handler stopping on a missing reference or an error.
 ::testing::AssertionResult HandedOffOnce(const LevelRun& run);
+
+// The level's bot at each frame time, each from a fresh save, hands off exactly once.
+void ExpectTheBotHandsOffOnce(const std::string& scene, std::initializer_list<float> frameTimes);
 
 // Scene time of the first event of this kind whose fields hold all of `fields`; -1 if none.
 double FirstEventTime(const std::vector<nlohmann::json>& trace, const std::string& event,
