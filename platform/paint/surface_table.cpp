@@ -174,9 +174,9 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
     SizeGrid(table, lo, hi, count, SurfaceArea(mesh));
 
     // Runs along each row; a border texel is a run of its own at the nearest point of its
-    // triangle, so nothing strays from the surface past a thin triangle's edge. A run spans at
-    // most a cell along each axis and is filed under the cell of its middle, so a stroke finds it
-    // by looking half a run beyond its own reach.
+    // triangle, so nothing strays from the surface past a thin triangle's edge. A run is filed
+    // under the cell of its middle, so a stroke finds it by looking half a run beyond its own
+    // reach; runs are not cut at cells, because a long run is what keeps the stroke's lanes full.
     std::vector<Run> runs;
     std::vector<uint32_t> cellOf;
     for (int y = 0; y < height; ++y) {
@@ -196,20 +196,11 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
             Vec3 start;
             if (interior) {
                 start = maps[t].At(centre);
-                int longest = kMaxRun;
-                for (int i = 0; i < 3; ++i) {
-                    const float along = std::abs(step[i]);
-                    if (along > 0) {
-                        longest =
-                            std::min(longest, 1 + static_cast<int>(std::min(
-                                                      table.cellSize[i] / along, float(kMaxRun))));
-                    }
-                }
                 // The run goes on into neighbouring triangles while its straight line stays within
                 // kRunTolerance of where their own maps put each texel: on a flat chart that is the
                 // whole row, on a curved one a few triangles.
                 const float tolerance = kRunTolerance * glm::length(step);
-                while (x + length < width && length < longest) {
+                while (x + length < width && length < kMaxRun) {
                     const uint32_t next = row[x + length];
                     if (next != key) {
                         if (next == kNoOwner || (next >> 24) != 0) break;
