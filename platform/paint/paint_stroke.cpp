@@ -62,6 +62,9 @@ StrokeResult PaintLayer::Stroke(const Mat4& objectToWorld, const Brush& brush, V
                    std::sqrt(toObject[0][i] * toObject[0][i] + toObject[1][i] * toObject[1][i] +
                              toObject[2][i] * toObject[2][i]);
     }
+    // A hair wider than exact, so rounding never turns away a texel the lanes would paint.
+    s.boxLo = glm::min(s.start, end) - reach * 1.0001f;
+    s.boxHi = glm::max(s.start, end) + reach * 1.0001f;
     // Runs are filed under their middle's cell, so the box grows by half the longest run.
     const Vec3 lo = glm::min(s.start, end) - reach - t.runReach;
     const Vec3 hi = glm::max(s.start, end) + reach + t.runReach;

@@ -15,6 +15,7 @@ struct StrokeShape {
     glm::mat3 toWorld;    // object-space offsets to world-space offsets
     Vec3 start;           // the stroke's start in object space
     Vec3 sweep;           // world-space segment from start to end
+    Vec3 boxLo, boxHi;    // the object-space box the brush reaches
     float sweep2 = 0;     // |sweep|^2, 0 for a stamp
     float invSweep2 = 0;  // 1 / |sweep|^2, 0 for a stamp
     float radius2 = 0;
