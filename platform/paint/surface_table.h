@@ -15,7 +15,7 @@
 
 namespace sudsy::paint_internal {
 
-inline constexpr int kMaxRun = 32;
+inline constexpr int kMaxRun = 128;
 
 struct Run {
     uint16_t x, y;    // first texel
