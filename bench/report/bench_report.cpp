@@ -225,27 +225,34 @@ void PrintGrowth(const Results& r, const GrowthTable& table) {
     if (points.empty()) return;
     std::printf("\n%s:\n\n  %-8s %14s %14s %12s  %s\n", table.title, table.size, table.workLabel,
                 "time", "ns per unit", "growth from the row above");
-    double worst = 1;
     for (size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
-        std::string growth = "";
+        std::string growth;
         if (i > 0) {
-            const double e =
-                std::log(p.ns / points[i - 1].ns) / std::log(p.work / points[i - 1].work);
-            if (std::abs(e - 1) > std::abs(worst - 1)) worst = e;
-            growth = Format("time ~ work^%.2f", e);
+            const Point& q = points[i - 1];
+            growth = Format("time ~ work^%.2f", std::log(p.ns / q.ns) / std::log(p.work / q.work));
         }
         const std::string time =
             p.ns >= 1e6 ? Format("%.2f ms", p.ns / 1e6) : Format("%.2f us", p.ns / 1e3);
         std::printf("  %-8s %14.0f %14s %12.2f  %s\n", p.size.c_str(), p.work, time.c_str(),
                     p.ns / p.work, growth.c_str());
     }
-    if (points.size() > 1) {
-        std::printf("  %s\n",
-                    std::abs(worst - 1) <= 0.2
-                        ? "a straight line: the cost follows the work"
-                        : Format("not a straight line: the steepest step grows as work^%.2f", worst)
-                              .c_str());
+    if (points.size() < 2) return;
+    const Point &a = points.front(), &b = points.back();
+    const double e = std::log(b.ns / a.ns) / std::log(b.work / a.work);
+    if (std::abs(e - 1) <= 0.1) {
+        std::printf("  a straight line: time ~ work^%.2f from the first row to the last\n", e);
+    } else if (e < 1) {
+        std::printf(
+            "  below a straight line (time ~ work^%.2f from the first row to the last): a fixed "
+            "cost"
+            " a call weighs most at the small end\n",
+            e);
+    } else {
+        std::printf(
+            "  above a straight line (time ~ work^%.2f from the first row to the last): the cost a"
+            " unit grows with the size\n",
+            e);
     }
 }
 
