@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paint/reference_brush.h"
 #include "platform/paint/paint.h"
 #include "platform/render/mesh_generators.h"
 
@@ -152,6 +153,47 @@ void BM_PlainWriteSphere(benchmark::State& state) {
     RunPlainWrites(state, BigSphere(), SphereFixture());
 }
 
+// The reference brush over the same spots, for the report's comparison.
+void RunReference(benchmark::State& state, Fixture& f) {
+    bench::ReferenceBrush reference(*f.layer, 0.02f);
+    std::vector<Rgba8> texels = f.layer->texture().texels();
+    uint64_t touched = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        Brush b = f.brush;
+        b.mode = (i / f.spots.size()) % 2 == 0 ? BrushMode::Erase : BrushMode::LayOn;
+        touched += reference.Stamp(texels, b, f.spots[i % f.spots.size()], 1);
+        ++i;
+    }
+    benchmark::DoNotOptimize(texels.data());
+    state.counters["touched/stroke"] =
+        benchmark::Counter(static_cast<double>(touched) / state.iterations());
+}
+
+void BM_ReferenceSquare(benchmark::State& state) {
+    RunReference(state, SquareFixture());
+}
+void BM_ReferenceSphere(benchmark::State& state) {
+    RunReference(state, SphereFixture());
+}
+
+// Stroke cost against the brush's radius in texels, on the flat layer: the cost should follow the
+// texels touched (the square of the radius).
+void BM_StrokeRadius(benchmark::State& state) {
+    Fixture& f = SquareFixture();
+    Brush brush = f.brush;
+    brush.radius = static_cast<float>(state.range(0)) / kLayerSize;
+    uint64_t touched = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        brush.mode = (i / f.spots.size()) % 2 == 0 ? BrushMode::Erase : BrushMode::LayOn;
+        touched += f.layer->Stamp(Mat4(1), brush, f.spots[i % f.spots.size()], 1).touched;
+        ++i;
+    }
+    state.counters["touched/stroke"] =
+        benchmark::Counter(static_cast<double>(touched) / state.iterations());
+}
+
 // A level's per-frame counter work: take the counts, read the ratios.
 void BM_CounterFrame(benchmark::State& state) {
     Fixture& f = SquareFixture();
@@ -195,14 +237,19 @@ void BM_BuildSphereLayer(benchmark::State& state) {
     state.counters["bytes/texel"] = perTexel;
 }
 
+// A level's load path: the layer on the sphere with procedural grime, against the layer's size.
 void BM_BuildSphereLayerGrime(benchmark::State& state) {
     const Mesh mesh = BigSphere();
     LayerSettings s = Settings();
+    s.width = s.height = static_cast<int>(state.range(0));
     s.init.pattern = PatternKind::Grime;
+    uint32_t texels = 0;
     for (auto _ : state) {
         PaintLayer layer(mesh, s);
+        texels = layer.surfaceTexelCount();
         benchmark::DoNotOptimize(layer.texture().texels().data());
     }
+    state.counters["texels"] = texels;
 }
 
 BENCHMARK(BM_StrokeSquare)->Unit(benchmark::kMicrosecond);
@@ -213,7 +260,15 @@ BENCHMARK(BM_CounterFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRecount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memchr)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildSphereLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildSphereLayerGrime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSphereLayerGrime)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048);
+BENCHMARK(BM_ReferenceSquare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceSphere)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeRadius)->Unit(benchmark::kMicrosecond)->RangeMultiplier(2)->Range(8, 128);
 
 }  // namespace
 }  // namespace sudsy

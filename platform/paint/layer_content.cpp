@@ -6,112 +6,208 @@
 namespace sudsy::paint_internal {
 namespace {
 
-uint32_t Hash(int x, int y, int z, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 0x8DA6B343u ^ static_cast<uint32_t>(y) * 0xD8163841u ^
-                 static_cast<uint32_t>(z) * 0xCB1AB31Fu ^ seed * 0x165667B1u;
+// Patterns are worked out for eight texels at once. Every lane does the scalar arithmetic in the
+// same order (nothing is fused), so a texel's bytes do not depend on its neighbours nor on the
+// copy that ran. The helpers inline into each copy: a call from the AVX2 copy into code built
+// without AVX would pass 32-byte vectors under the other calling convention.
+#define SUDSY_CONTENT_INLINE inline __attribute__((always_inline))
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SUDSY_CONTENT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SUDSY_CONTENT_CLONES
+#endif
+
+constexpr int kLanes = 8;
+using FV = float __attribute__((vector_size(4 * kLanes)));
+using IV = int32_t __attribute__((vector_size(4 * kLanes)));
+using UV = uint32_t __attribute__((vector_size(4 * kLanes)));
+
+struct V3 {
+    FV x, y, z;
+};
+
+SUDSY_CONTENT_INLINE V3 operator*(const V3& a, float k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+SUDSY_CONTENT_INLINE V3 Add(const V3& a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+// std::clamp's order of tests.
+SUDSY_CONTENT_INLINE FV Clamp(FV v, float lo, float hi) {
+    const FV l = FV{} + lo, h = FV{} + hi;
+    return v < l ? l : (h < v ? h : v);
+}
+
+// std::floor for the lattice's range of whole numbers.
+SUDSY_CONTENT_INLINE IV FloorToInt(FV v) {
+    IV i = __builtin_convertvector(v, IV);
+    return i + (__builtin_convertvector(i, FV) > v);  // a true comparison is -1
+}
+
+// A lattice point's hash from its coordinates' products with the hash's constants; a unit step
+// along an axis adds that axis's constant to its product (the products wrap alike).
+constexpr uint32_t kHashX = 0x8DA6B343u, kHashY = 0xD8163841u, kHashZ = 0xCB1AB31Fu;
+
+SUDSY_CONTENT_INLINE FV Lattice(UV hx, UV hy, UV hz, uint32_t seed) {
+    UV h = hx ^ hy ^ hz ^ seed * 0x165667B1u;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
     h *= 0x297A2D39u;
-    return h ^ (h >> 15);
+    h ^= h >> 15;
+    return __builtin_convertvector(reinterpret_cast<IV>(h >> 8), FV) * (1.0f / 16777215.0f);
 }
 
-float Lattice(int x, int y, int z, uint32_t seed) {
-    return static_cast<float>(Hash(x, y, z, seed) >> 8) * (1.0f / 16777215.0f);
-}
-
-float Smooth(float t) {
+SUDSY_CONTENT_INLINE FV Smooth(FV t) {
     return t * t * (3 - 2 * t);
 }
 
-float SmoothStep(float lo, float hi, float v) {
-    return Smooth(std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f));
+// As glm::mix.
+SUDSY_CONTENT_INLINE FV Mix(FV a, FV b, FV t) {
+    return a * (1 - t) + b * t;
 }
 
-float ValueNoise(Vec3 p, uint32_t seed) {
-    const Vec3 f = glm::floor(p);
-    const int x = static_cast<int>(f.x), y = static_cast<int>(f.y), z = static_cast<int>(f.z);
-    const Vec3 t(Smooth(p.x - f.x), Smooth(p.y - f.y), Smooth(p.z - f.z));
-    float plane[2];
+SUDSY_CONTENT_INLINE FV SmoothStep(float lo, float hi, FV v) {
+    return Smooth(Clamp((v - lo) / (hi - lo), 0.0f, 1.0f));
+}
+
+SUDSY_CONTENT_INLINE FV ValueNoise(const V3& p, uint32_t seed) {
+    const IV x = FloorToInt(p.x), y = FloorToInt(p.y), z = FloorToInt(p.z);
+    const FV tx = Smooth(p.x - __builtin_convertvector(x, FV));
+    const FV ty = Smooth(p.y - __builtin_convertvector(y, FV));
+    const FV tz = Smooth(p.z - __builtin_convertvector(z, FV));
+    const UV hx0 = reinterpret_cast<UV>(x) * kHashX, hx1 = hx0 + kHashX;
+    const UV hy0 = reinterpret_cast<UV>(y) * kHashY, hy1 = hy0 + kHashY;
+    const UV hz[2] = {reinterpret_cast<UV>(z) * kHashZ, reinterpret_cast<UV>(z) * kHashZ + kHashZ};
+    FV plane[2];
     for (int dz = 0; dz < 2; ++dz) {
-        const float a = glm::mix(Lattice(x, y, z + dz, seed), Lattice(x + 1, y, z + dz, seed), t.x);
-        const float b =
-            glm::mix(Lattice(x, y + 1, z + dz, seed), Lattice(x + 1, y + 1, z + dz, seed), t.x);
-        plane[dz] = glm::mix(a, b, t.y);
+        const FV a = Mix(Lattice(hx0, hy0, hz[dz], seed), Lattice(hx1, hy0, hz[dz], seed), tx);
+        const FV b = Mix(Lattice(hx0, hy1, hz[dz], seed), Lattice(hx1, hy1, hz[dz], seed), tx);
+        plane[dz] = Mix(a, b, ty);
     }
-    return glm::mix(plane[0], plane[1], t.z);
+    return Mix(plane[0], plane[1], tz);
+}
+
+SUDSY_CONTENT_INLINE FV FbmLanes(V3 p, uint32_t seed) {
+    FV sum{};
+    float amplitude = 0.5f, norm = 0;
+    for (int octave = 0; octave < 4; ++octave) {
+        sum += amplitude * ValueNoise(p, seed + static_cast<uint32_t>(octave) * 101u);
+        norm += amplitude;
+        p = Add(p * 2.03f, Vec3(5.1f, 1.7f, 9.3f));
+        amplitude *= 0.5f;
+    }
+    return sum / norm;
 }
 
 // A pattern's share of the surface from its noise value: coverage 0 keeps nothing, 1 everything.
-float Density(float noise, float coverage) {
+SUDSY_CONTENT_INLINE FV Density(FV noise, float coverage) {
     constexpr float kSoft = 0.12f;
     const float lo = (1 - std::clamp(coverage, 0.0f, 1.0f)) * (1 + kSoft) - kSoft;
     return SmoothStep(lo, lo + kSoft, noise);
 }
 
-Color Shade(const Color& c, float brightness, float alpha) {
-    return {c.r * brightness, c.g * brightness, c.b * brightness, c.a * alpha};
+// As PackRgba8: each channel clamped to [0, 1] and rounded half away from zero.
+SUDSY_CONTENT_INLINE UV ToByte(FV v) {
+    v = v == v ? v : FV{};        // NaN
+    v = (v - v) == 0 ? v : FV{};  // infinities
+    const FV scaled = Clamp(v, 0.0f, 1.0f) * 255.0f;
+    const IV whole = __builtin_convertvector(scaled, IV);
+    return reinterpret_cast<UV>(whole - ((scaled - __builtin_convertvector(whole, FV)) >= 0.5f));
+}
+
+SUDSY_CONTENT_INLINE UV Pack(const Color& c, FV brightness, FV alpha) {
+    return ToByte(c.r * brightness) | ToByte(c.g * brightness) << 8 |
+           ToByte(c.b * brightness) << 16 | ToByte(c.a * alpha) << 24;
 }
 
 // `u` is the object-space position scaled so the object's largest extent spans init.scale.
-Color PatternAt(const LayerInit& init, Vec3 u) {
+SUDSY_CONTENT_INLINE UV PatternAt(const LayerInit& init, const V3& u) {
     const uint32_t seed = init.seed;
     switch (init.pattern) {
         case PatternKind::Solid:
-            return init.color;
+            break;
         case PatternKind::Grime: {
-            const float density = Density(Fbm(u, seed), init.coverage);
-            const float tint = ValueNoise(u * 2.7f + 17.0f, seed + 1);
-            return Shade(init.color, 0.75f + 0.5f * tint, density * (0.85f + 0.15f * tint));
+            const FV density = Density(FbmLanes(u, seed), init.coverage);
+            const FV tint = ValueNoise(Add(u * 2.7f, Vec3(17.0f)), seed + 1);
+            return Pack(init.color, 0.75f + 0.5f * tint, density * (0.85f + 0.15f * tint));
         }
         case PatternKind::Foam: {
-            const float density = Density(Fbm(u * 0.7f, seed), init.coverage);
-            const float bubbles = SmoothStep(0.5f, 0.8f, ValueNoise(u * 5.0f, seed + 2));
-            return Shade(init.color, 0.88f + 0.12f * bubbles, density * (0.8f + 0.2f * bubbles));
+            const FV density = Density(FbmLanes(u * 0.7f, seed), init.coverage);
+            const FV bubbles = SmoothStep(0.5f, 0.8f, ValueNoise(u * 5.0f, seed + 2));
+            return Pack(init.color, 0.88f + 0.12f * bubbles, density * (0.8f + 0.2f * bubbles));
         }
         case PatternKind::Liquid: {
-            const Vec3 streak(u.x * 2.5f, u.y * 0.3f, u.z * 2.5f);
-            const float density = Density(Fbm(streak, seed), init.coverage);
-            const float sheen = ValueNoise(Vec3(u.x * 4, u.y * 1.5f, u.z * 4), seed + 3);
-            return Shade(init.color, 0.85f + 0.3f * sheen, density * (0.7f + 0.3f * sheen));
+            const V3 streak{u.x * 2.5f, u.y * 0.3f, u.z * 2.5f};
+            const FV density = Density(FbmLanes(streak, seed), init.coverage);
+            const FV sheen = ValueNoise({u.x * 4, u.y * 1.5f, u.z * 4}, seed + 3);
+            return Pack(init.color, 0.85f + 0.3f * sheen, density * (0.7f + 0.3f * sheen));
         }
     }
-    return init.color;
+    return UV{} + PackRgba8(init.color);
 }
 
-bool InsideMask(const LayerMask& mask, Vec2 uv, Vec3 u01) {
-    bool inside = true;
+// -1 on the lanes inside the mask.
+SUDSY_CONTENT_INLINE IV InsideMask(const LayerMask& mask, FV uvx, FV uvy, const V3& u01) {
+    IV inside = IV{} - 1;
     switch (mask.shape) {
         case MaskShape::None:
-            return true;
+            return inside;
         case MaskShape::UvRect: {
-            const Vec2 d = glm::abs(uv - mask.center);
-            inside = d.x <= mask.halfSize.x && d.y <= mask.halfSize.y;
+            const FV dx = uvx - mask.center.x, dy = uvy - mask.center.y;
+            const FV ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+            inside = (ax <= mask.halfSize.x) & (ay <= mask.halfSize.y);
             break;
         }
         case MaskShape::UvEllipse: {
-            const Vec2 d = (uv - mask.center) / glm::max(mask.halfSize, Vec2(1e-6f));
-            inside = glm::dot(d, d) <= 1;
+            const Vec2 half = glm::max(mask.halfSize, Vec2(1e-6f));
+            const FV dx = (uvx - mask.center.x) / half.x, dy = (uvy - mask.center.y) / half.y;
+            inside = dx * dx + dy * dy <= 1;
             break;
         }
         case MaskShape::Noise:
-            inside = Density(Fbm(u01 * mask.scale, mask.seed), mask.coverage) >= 0.5f;
+            inside = Density(FbmLanes(u01 * mask.scale, mask.seed), mask.coverage) >= 0.5f;
             break;
     }
-    return inside != mask.invert;
+    return mask.invert ? ~inside : inside;
+}
+
+// Up to kLanes surface texels; a short batch repeats its first texel in the lanes left.
+struct Batch {
+    size_t index[kLanes];
+    V3 u01;  // object-space positions scaled to the object's largest extent
+    FV uvx, uvy;
+    int filled = 0;
+};
+
+struct Content {
+    const LayerInit* init;
+    LayerMask mask;  // with its scale made safe
+    float scale;
+    UV outside;
+};
+
+SUDSY_CONTENT_CLONES void ShadeBatch(const Content& content, Batch& b, Rgba8* texels) {
+    for (int lane = b.filled; lane < kLanes; ++lane) {
+        b.index[lane] = b.index[0];
+        b.u01.x[lane] = b.u01.x[0];
+        b.u01.y[lane] = b.u01.y[0];
+        b.u01.z[lane] = b.u01.z[0];
+        b.uvx[lane] = b.uvx[0];
+        b.uvy[lane] = b.uvy[0];
+    }
+    const IV inside = InsideMask(content.mask, b.uvx, b.uvy, b.u01);
+    const UV pattern = PatternAt(*content.init, b.u01 * content.scale);
+    const UV value = inside != 0 ? pattern : content.outside;
+    for (int lane = 0; lane < b.filled; ++lane) texels[b.index[lane]] = value[lane];
+    b.filled = 0;
 }
 
 }  // namespace
 
 float Fbm(Vec3 p, uint32_t seed) {
-    float sum = 0, amplitude = 0.5f, norm = 0;
-    for (int octave = 0; octave < 4; ++octave) {
-        sum += amplitude * ValueNoise(p, seed + static_cast<uint32_t>(octave) * 101u);
-        norm += amplitude;
-        p = p * 2.03f + Vec3(5.1f, 1.7f, 9.3f);
-        amplitude *= 0.5f;
-    }
-    return sum / norm;
+    return FbmLanes({FV{} + p.x, FV{} + p.y, FV{} + p.z}, seed)[0];
 }
 
 void FillContent(std::vector<Rgba8>& texels, const SurfaceTable& table, const LayerInit& init) {
@@ -120,27 +216,26 @@ void FillContent(std::vector<Rgba8>& texels, const SurfaceTable& table, const La
     const Vec3 extent = Vec3(table.dims) * table.cellSize;
     const float longest = std::max(extent.x, std::max(extent.y, extent.z));
     const float toUnit = longest > 0 ? 1 / longest : 0;
-    const Rgba8 outside = PackRgba8(init.outside);
-    const Rgba8 solid = PackRgba8(init.color);
     const Vec2 texelSize(1.0f / table.width, 1.0f / table.height);
+    Content content{&init, init.mask, 1, UV{} + PackRgba8(init.outside)};
     // Noise lattices are whole numbers: scales stay where their coordinates fit an int.
-    const float scale = std::isfinite(init.scale) ? std::clamp(init.scale, 0.0f, 1e4f) : 1.0f;
-    LayerMask mask = init.mask;
-    mask.scale = std::isfinite(mask.scale) ? std::clamp(mask.scale, 0.0f, 1e4f) : 1.0f;
+    content.scale = std::isfinite(init.scale) ? std::clamp(init.scale, 0.0f, 1e4f) : 1.0f;
+    content.mask.scale =
+        std::isfinite(init.mask.scale) ? std::clamp(init.mask.scale, 0.0f, 1e4f) : 1.0f;
+    Batch batch;
+    Rgba8* out = texels.data();
     ForEachTexel(table, [&](int x, int y, Vec3 p) {
-        const size_t index = static_cast<size_t>(y) * table.width + x;
-        const Vec3 u01 = (p - table.origin) * toUnit;
-        if (init.mask.shape != MaskShape::None) {
-            const Vec2 uv((static_cast<float>(x) + 0.5f) * texelSize.x,
-                          (static_cast<float>(y) + 0.5f) * texelSize.y);
-            if (!InsideMask(mask, uv, u01)) {
-                texels[index] = outside;
-                return;
-            }
-        }
-        texels[index] =
-            init.pattern == PatternKind::Solid ? solid : PackRgba8(PatternAt(init, u01 * scale));
+        const int lane = batch.filled;
+        batch.index[lane] = static_cast<size_t>(y) * table.width + x;
+        const Vec3 u = (p - table.origin) * toUnit;
+        batch.u01.x[lane] = u.x;
+        batch.u01.y[lane] = u.y;
+        batch.u01.z[lane] = u.z;
+        batch.uvx[lane] = (static_cast<float>(x) + 0.5f) * texelSize.x;
+        batch.uvy[lane] = (static_cast<float>(y) + 0.5f) * texelSize.y;
+        if (++batch.filled == kLanes) ShadeBatch(content, batch, out);
     });
+    if (batch.filled > 0) ShadeBatch(content, batch, out);
 }
 
 }  // namespace sudsy::paint_internal

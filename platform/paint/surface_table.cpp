@@ -114,7 +114,9 @@ int CellOf(const SurfaceTable& table, Vec3 p) {
     int c[3];
     for (int i = 0; i < 3; ++i) {
         const float f = table.cellSize[i] > 0 ? (p[i] - table.origin[i]) / table.cellSize[i] : 0.0f;
-        c[i] = std::clamp(static_cast<int>(std::floor(f)), 0, table.dims[i] - 1);
+        // Truncating is flooring from 0 up, and below 0 both end at cell 0.
+        const float top = static_cast<float>(table.dims[i] - 1);
+        c[i] = std::max(0, static_cast<int>(std::min(f, top)));
     }
     return table.CellIndex(c[0], c[1], c[2]);
 }
@@ -174,11 +176,13 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
     SizeGrid(table, lo, hi, count, SurfaceArea(mesh));
 
     // Runs along each row; a border texel is a run of its own at the nearest point of its
-    // triangle, so nothing strays from the surface past a thin triangle's edge. A run spans at
-    // most a cell along each axis and is filed under the cell of its middle, so a stroke finds it
-    // by looking half a run beyond its own reach.
+    // triangle, so nothing strays from the surface past a thin triangle's edge. A run is filed
+    // under the cell of its middle, so a stroke finds it by looking half a run beyond its own
+    // reach; runs are not cut at cells, because a long run is what keeps the stroke's lanes full.
     std::vector<Run> runs;
     std::vector<uint32_t> cellOf;
+    runs.reserve(count / 4);  // curved charts' runs are about five texels long
+    cellOf.reserve(count / 4);
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = owner.data() + static_cast<size_t>(y) * width;
         const float centreY = static_cast<float>(y) + 0.5f;
@@ -196,27 +200,19 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
             Vec3 start;
             if (interior) {
                 start = maps[t].At(centre);
-                int longest = kMaxRun;
-                for (int i = 0; i < 3; ++i) {
-                    const float along = std::abs(step[i]);
-                    if (along > 0) {
-                        longest =
-                            std::min(longest, 1 + static_cast<int>(std::min(
-                                                      table.cellSize[i] / along, float(kMaxRun))));
-                    }
-                }
                 // The run goes on into neighbouring triangles while its straight line stays within
                 // kRunTolerance of where their own maps put each texel: on a flat chart that is the
                 // whole row, on a curved one a few triangles.
-                const float tolerance = kRunTolerance * glm::length(step);
-                while (x + length < width && length < longest) {
+                const float tolerance2 = kRunTolerance * kRunTolerance * glm::dot(step, step);
+                while (x + length < width && length < kMaxRun) {
                     const uint32_t next = row[x + length];
                     if (next != key) {
                         if (next == kNoOwner || (next >> 24) != 0) break;
                         const Vec2 at(static_cast<float>(x + length) + 0.5f, centreY);
                         const Vec3 own = maps[OwnerTriangle(next)].At(at);
                         const Vec3 line = start + step * static_cast<float>(length);
-                        if (glm::length(own - line) > tolerance) break;
+                        const Vec3 off = own - line;
+                        if (glm::dot(off, off) > tolerance2) break;
                     }
                     ++length;
                 }

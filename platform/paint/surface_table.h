@@ -6,8 +6,7 @@
 // the triangle under its first texel; a run goes on into neighbouring triangles while that line
 // stays within an eighth of a texel of their surface (the whole row of a flat chart). A border
 // texel (no triangle under its centre) is a run of its own at the nearest point of its triangle.
-// A run spans at most a grid cell per axis; runs are sorted by the cell of their middle texel, so
-// a cell's runs are one range.
+// Runs are sorted by the cell of their middle texel, so a cell's runs are one range.
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +15,7 @@
 
 namespace sudsy::paint_internal {
 
-inline constexpr int kMaxRun = 32;
+inline constexpr int kMaxRun = 128;
 
 struct Run {
     uint16_t x, y;    // first texel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace sudsy::paint_internal {
@@ -93,9 +94,52 @@ TexelBox BoxOf(const TexelTriangle& tri, float grow, int width, int height) {
             std::min(height - 1, texel(std::floor(hi.y + grow - 0.5f), height))};
 }
 
+// kLanes neighbouring texels of a row at a time, each lane with the scalar test's arithmetic.
+#define SUDSY_LANES_INLINE inline __attribute__((always_inline))
+constexpr int kLanes = 8;
+using FV = float __attribute__((vector_size(4 * kLanes)));
+using UV = uint32_t __attribute__((vector_size(4 * kLanes)));
+
+SUDSY_LANES_INLINE FV LaneOffsets() {
+    FV v;
+    for (int lane = 0; lane < kLanes; ++lane) v[lane] = static_cast<float>(lane);
+    return v;
+}
+
+// Takes the first `count` of kLanes owners from `owners` on for triangle `id` where its test
+// holds; the other lanes are written back as they were read.
+SUDSY_LANES_INLINE void CoverLanes(const EdgeTest& test, int x, int count, float py, uint32_t id,
+                                   uint32_t* owners) {
+    const FV px = LaneOffsets() + (static_cast<float>(x) + 0.5f);
+    FV inside = px * test.normal[0].x + test.normal[0].y * py + test.offset[0];
+    for (int e = 1; e < 3; ++e) {
+        const FV d = px * test.normal[e].x + test.normal[e].y * py + test.offset[e];
+        inside = d < inside ? d : inside;
+    }
+    UV v;
+    std::memcpy(&v, owners, sizeof v);
+    v = (inside >= 0) & (v > id) & (LaneOffsets() < static_cast<float>(count)) ? UV{} + id : v;
+    std::memcpy(owners, &v, sizeof v);
+}
+
+// Whether a triangle covers the centre of each of the first `count` of kLanes texels.
+SUDSY_LANES_INLINE bool AllCovered(const uint32_t* owners, int count) {
+    UV v;
+    std::memcpy(&v, owners, sizeof v);
+    uint32_t top = 0;
+    for (int lane = 0; lane < kLanes; ++lane) top |= lane < count ? v[lane] : 0u;
+    return top < kMaxTriangles;
+}
+
 }  // namespace
 
-std::vector<uint32_t> ResolveOwners(const Mesh& mesh, int width, int height) {
+// Where the compiler can, an AVX2 copy is picked at load time on CPUs that have it; both copies
+// give the same owners (nothing is fused).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::vector<uint32_t>
+ResolveOwners(const Mesh& mesh, int width, int height) {
     std::vector<uint32_t> owner(static_cast<size_t>(width) * height, kNoOwner);
     const float reach = kBorderReach;
     const float toKey = 254.0f / reach;
@@ -114,7 +158,11 @@ std::vector<uint32_t> ResolveOwners(const Mesh& mesh, int width, int height) {
         for (int y = box.y0; y <= box.y1; ++y) {
             const float py = static_cast<float>(y) + 0.5f;
             uint32_t* row = owner.data() + static_cast<size_t>(y) * width;
-            for (int x = box.x0; x <= box.x1; ++x) {
+            int x = box.x0;
+            for (; x <= box.x1 && x + kLanes <= width; x += kLanes) {
+                CoverLanes(test, x, std::min(kLanes, box.x1 - x + 1), py, id, row + x);
+            }
+            for (; x <= box.x1; ++x) {
                 if (test.Inside(Vec2(static_cast<float>(x) + 0.5f, py)) >= 0)
                     row[x] = std::min(row[x], id);
             }
@@ -131,6 +179,10 @@ std::vector<uint32_t> ResolveOwners(const Mesh& mesh, int width, int height) {
             const float py = static_cast<float>(y) + 0.5f;
             uint32_t* row = owner.data() + static_cast<size_t>(y) * width;
             for (int x = box.x0; x <= box.x1; ++x) {
+                if (x + kLanes <= width && AllCovered(row + x, box.x1 - x + 1)) {
+                    x += kLanes - 1;
+                    continue;
+                }
                 if (row[x] < kMaxTriangles) continue;  // a triangle covers its centre
                 const Vec2 p(static_cast<float>(x) + 0.5f, py);
                 if (test.Inside(p) < -reach) continue;
