@@ -20,7 +20,9 @@ std::shared_ptr<Sprite> RingSprite(const char* name, float outline) {
     auto s = std::make_shared<Sprite>();
     s->name = name;
     s->shape = SpriteShape::Circle;
-    s->color = {1, 1, 1, 0};
+    // NOTE: not quite clear inside: the GL back end draws nothing of a shape whose fill is
+    // wholly transparent, outline included.
+    s->color = {1, 1, 1, 0.01f};
     s->secondColor = {1, 1, 1, 1};
     s->size = {256, 256};
     s->outline = outline;
