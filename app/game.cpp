@@ -10,6 +10,7 @@
 #include "flow/focus_pause.h"
 #include "flow/game_links.h"
 #include "flow/run_state.h"
+#include "levels/frame/frame.h"
 #include "platform/ads/ads.h"
 #include "platform/ads/overlay.h"
 #include "platform/audio/audio_source.h"
@@ -227,6 +228,8 @@ bool Game::Boot(std::string& error) {
         if (s.prefs->dirty()) s.prefs->Flush();
     });
 
+    // A bot needs no hint, and a headless run stays as it was unless asked.
+    if (windowed || options_.hints) frame::EnableLeftoverHint(e);
     RegisterSceneFiles(e, (fs::path(data) / "scenes").string());
     if (engineSetup_) engineSetup_(e);
     const std::string first = firstScene.empty() ? kFirstScene : firstScene;

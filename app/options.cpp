@@ -46,6 +46,8 @@ Plays Sudsy in a window. Options:
                         `sudsy --headless --script FILE` replays frame for frame
   --screenshots DIR     save PNG pictures of frames into DIR
   --data DIR            the folder holding scenes/, settings/ and fonts/ (or set SUDSY_DATA)
+  --hints               show the leftover-dirt hint in headless and autoplay runs too (a
+                        window shows it always)
   --help                this text
   --version             the version of the game
 
@@ -80,6 +82,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
             autoplay = true;
         } else if (a == "--offscreen") {
             o.offscreen = true;
+        } else if (a == "--hints") {
+            o.hints = true;
         } else if (a == "--scene") {
             if (auto e = value(o.scene)) return *e;
         } else if (a == "--prefs") {

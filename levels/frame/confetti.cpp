@@ -4,6 +4,7 @@
 namespace sudsy::frame {
 
 Sequence ConfettiLoop(ConfettiParams params) {
+    MarkLevelEnding();
     if (params.firstWait > 0) co_await Wait(params.firstWait);
     if (params.atStart) params.atStart();
     for (int i = 0; i < params.passes; ++i) {

@@ -123,6 +123,27 @@ void SchedulePaintEnabler(Component& controller, const std::string& enablerOp,
                           float delay = kPaintEnableDelay);
 
 // ---------------------------------------------------------------------------------------------
+// The level's end
+
+// Marks the level as ending in the current scene: the task step that fills the bar, the confetti
+// loop, the reveal and the hand-off call it. Cleared when the scene unloads.
+void MarkLevelEnding();
+// Whether the current level has begun to end (or has handed off to its level-complete screen).
+bool LevelEnding();
+
+// ---------------------------------------------------------------------------------------------
+// The leftover-dirt hint
+
+inline constexpr float kHintIdleSeconds = 4;
+
+// Turns the leftover-dirt hint on for every level scene the engine plays. When no coverage
+// counter has moved for kHintIdleSeconds of play (running time: not while the game is paused, an
+// ad is up or the level is ending), a soft pulsing ring shows over the largest leftover patch,
+// visible from the camera, of the counter that moved last on a layer brushes can paint; it goes
+// as soon as a counter moves again. The ring is the UI object "LeftoverHint/Ring".
+void EnableLeftoverHint(Engine& engine);
+
+// ---------------------------------------------------------------------------------------------
 // Task step
 
 inline constexpr float kTaskStepSeconds = 0.25f;

@@ -13,6 +13,7 @@ void HandOff() {
     LevelCompleteScript* found = LevelCompleteScript::i.get();
     if (found == nullptr) throw MissingReference("LevelCompleteScript.i");
     LevelCompleteScript& screen = *found;
+    MarkLevelEnding();
     if (g_handedOff.get() == &screen) {
         // NOTE: a controller whose completion ran twice would reveal the screen twice.
         Log("Hand-off to the level-complete screen already made; a second one is ignored");

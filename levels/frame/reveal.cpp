@@ -41,6 +41,7 @@ void Slide(Component& owner, const BeforeAfterParams& p) {
 }  // namespace
 
 void BeforeAfter(Component& owner, const BeforeAfterParams& params) {
+    MarkLevelEnding();
     if (params.cameraStep == Kind::None) {
         Slide(owner, params);
         return;

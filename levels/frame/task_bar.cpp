@@ -8,6 +8,8 @@ namespace sudsy::frame {
 
 namespace {
 
+constexpr float kFullBar = 0.999f;
+
 struct Pending {
     Tween step;
     float target = 0;
@@ -29,6 +31,8 @@ public:
         const float from = running ? it->second.target : fill.fillAmount();
         if (running) it->second.step.Kill();
         const float to = relative ? from + target : target;
+        // A full bar means the last task is done; sums of shares may fall a hair short of 1.
+        if (to >= kFullBar) MarkLevelEnding();
         Tween t = tween::FillAmount(fill, to, kTaskStepSeconds);
         pending_[&fill] = {t, to};
         return t;

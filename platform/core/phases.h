@@ -51,8 +51,9 @@ inline constexpr int kDeformation = 300;
 // Constraints.
 inline constexpr int kPositionConstraints = 0;
 
-// Paint.
+// Paint: the leftover-dirt hint reads the counts the brushes just left.
 inline constexpr int kPaintSystem = 0;
+inline constexpr int kLeftoverHint = 100;
 
 // Draw: the frame is drawn before a screenshot reads it back.
 inline constexpr int kDrawFrame = 0;
