@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays the whole roster headless with the bots, round after round (default 100 rounds: 500
-# level completions with five levels), and judges it: after warm-up the resident memory may grow
+# Plays the whole roster headless with the bots, round after round (default 100 rounds: 2,700
+# level completions with the 27 levels), and judges it: after warm-up the resident memory may grow
 # by at most 1 % and the frame-time 99th percentile drift by at most 10 %. See docs/soak.md.
 #   scripts/soak.sh [ROUNDS]
 # The figures go to stdout and build/soak.log; the game's own log to build/soak-game.log.
