@@ -116,14 +116,6 @@ struct MeshDraw {
     std::vector<LayerTexture> layers;  // drawn over the surface in this order (dirt, then foam)
 };
 
-// A soft dark patch on the ground under an object, which keeps it from floating.
-struct ShadowBlob {
-    Vec3 center{0};           // on the ground
-    Vec2 radius{0.5f, 0.5f};  // along the blob's own x and z
-    float yaw = 0;            // degrees about +y
-    float opacity = 0.35f;
-};
-
 enum class BillboardShape {
     Dot,       // soft round blob
     Bubble,    // clear ring with a highlight
@@ -257,7 +249,6 @@ struct DrawList {
     Background background;
     Lighting lighting;
     std::vector<MeshDraw> meshes;
-    std::vector<ShadowBlob> shadows;
     std::vector<BillboardBatch> particles;
     CanvasScaler canvas;
     std::vector<UiDraw> ui;  // back to front
@@ -265,7 +256,6 @@ struct DrawList {
     // Empties the lists and keeps the rest.
     void ClearDraws() {
         meshes.clear();
-        shadows.clear();
         particles.clear();
         ui.clear();
     }
