@@ -7,7 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 scripts/deps.sh pictures
-scripts/build.sh "$build"
+# Only the game is needed; a build folder already set up keeps its own settings.
+[ -f "$build/CMakeCache.txt" ] ||
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUDSY_WERROR=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target sudsy
 
 raw="$build/pictures"
 out=docs/pictures
@@ -15,9 +18,18 @@ every=20  # frames between pictures: a task's middle is never further than this 
 rm -rf "$raw" "$out/levels"
 mkdir -p "$raw" "$out/levels"
 
+# The game's own data, but for interstitials, which would cover the levels' first moments: the
+# pictures are of the game.
+data="$raw/data"
+mkdir -p "$data/settings"
+ln -s "$PWD/scenes" "$data/scenes"
+[ -d fonts ] && ln -s "$PWD/fonts" "$data/fonts"
+cp settings/*.json "$data/settings/"
+sed -i 's/"headless_interstitial": *"[a-z]*"/"headless_interstitial": "none"/' "$data/settings/ads.json"
+
 # The game plays its own roster, level after level through the next buttons, so the list of
 # levels is whatever the scenes chain together.
-"$build/app/sudsy" --autoplay --headless --screenshots "$raw" --screenshot-every "$every" \
+"$build/app/sudsy" --autoplay --headless --data "$data" --screenshots "$raw" --screenshot-every "$every" \
     --trace "$raw/trace.jsonl" | tee "$raw/autoplay.txt"
 
 # One line per moment that matters: scene loads, task steps and hand-offs, with their frame.
@@ -26,7 +38,7 @@ jq -r 'select(.event == "scene" or .event == "task_step" or .event == "handoff")
     "$raw/trace.jsonl" > "$raw/moments.tsv"
 
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-tile=180x320
+tile=144x256
 slug() { tr '[:upper:]' '[:lower:]' <<<"$1" | sed 's/[^a-z0-9]/_/g'; }
 
 # The periodic picture of this level nearest to a frame.
@@ -46,7 +58,8 @@ levels=() overview=()
 scene="" start=0 steps=()
 finish_level() {  # handoff-frame
     local s; s=$(slug "$scene")
-    local pics=("$raw/$s-000000-first.png") labels=("start")
+    # A moment in, so the start shows the level rather than a prompt answered at once.
+    local pics=("$(nearest "$s" $((start + every * 2)))") labels=("start")
     # Each task runs from the step before it (or the start) to its own step; a level whose bar
     # never steps is one task up to its hand-off.
     local from=$start i=1 step ends=("${steps[@]}")

@@ -38,6 +38,7 @@ struct Lighting {
     float fillIntensity = 0.35f;
     Color skyAmbient{0.58f, 0.66f, 0.78f, 1};
     Color groundAmbient{0.42f, 0.38f, 0.36f, 1};
+    bool keyShadow = true;  // the key light casts a shadow from the opaque meshes
 };
 
 // The clear: a vertical gradient, also what shiny surfaces reflect.

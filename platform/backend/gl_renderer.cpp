@@ -267,13 +267,18 @@ void GlRenderer::DrawMesh(const MeshItem& item, bool transparent) {
     if (d.layers.empty()) return;
     // Layers lie on the surface in order: each blends over what is already there.
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const LayerTexture& layer : d.layers) {
         const GLuint texture = layers_.Prepare(layer, stats_);
         if (texture == 0) continue;
         glBindTexture(GL_TEXTURE_2D, texture);
         mesh_.Set("uLayerLook", LayerLookIndex(layer.look));
+        // Water comes premultiplied: it darkens what it wets as well as adding its shine.
+        if (layer.look == LayerLook::Liquid)
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
         mesh_.Set("uLayerOpacity", std::clamp(layer.opacity, 0.0f, 1.0f));
         mesh_.Set("uLayerTint", layer.tint);
         mesh_.Set("uDetailScale", layer.detailScale);
@@ -290,8 +295,9 @@ bool GlRenderer::DrawShadowMap(const DrawList& list, float aspect) {
         receivers_.push_back(&d);
         if (CastsShadow(d)) casters_.push_back(&d);
     }
-    const auto view = FitShadowView(casters_, receivers_, list.lighting.keyDirection,
-                                    list.camera, aspect);
+    if (!list.lighting.keyShadow) return false;
+    const auto view =
+        FitShadowView(casters_, receivers_, list.lighting.keyDirection, list.camera, aspect);
     if (!view) return false;
     shadowView_ = *view;
     shadowMap_.BeginDrawing();
@@ -325,7 +331,7 @@ void GlRenderer::SetShadowUniforms(bool on) {
     mesh_.Set("uShadowOn", on ? 1 : 0);
     mesh_.Set("uShadowMap", 2);
     mesh_.Set("uWorldToShadow", shadowView_.worldToMap);
-    mesh_.Set("uShadowTexel", 1.0f / static_cast<float>(kShadowMapSize));
+    mesh_.Set("uShadowRadius", on ? shadowView_.filterRadius : 0.0f);
     mesh_.Set("uShadowNormalOffset", on ? shadowView_.texelSize * 1.5f : 0.0f);
     mesh_.Set("uShadowBias", on ? shadowView_.depthBias : 0.0f);
     glActiveTexture(GL_TEXTURE2);

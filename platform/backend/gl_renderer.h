@@ -1,7 +1,7 @@
 #pragma once
-// The forward renderer: the key light's shadow map, the sky gradient, lit meshes with their paint layers over them,
-// see-through surfaces back to front, billboard particles, then the canvas. Needs a current
-// GL ES 3 context for its whole life.
+// The forward renderer: the key light's shadow map, the sky gradient, lit meshes with their paint
+// layers over them, see-through surfaces back to front, billboard particles, then the canvas. Needs
+// a current GL ES 3 context for its whole life.
 #include <string>
 #include <vector>
 

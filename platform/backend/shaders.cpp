@@ -84,7 +84,7 @@ uniform sampler2D uLayer;
 uniform sampler2D uDetail;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
-uniform float uShadowTexel;  // one map texel in the map's [0, 1]
+uniform float uShadowRadius;  // the filter's reach in the map's [0, 1]
 uniform float uShadowBias;
 out vec4 outColor;
 
@@ -94,21 +94,25 @@ vec3 Sky(vec3 dir) {
     return mix(uGroundAmbient * 1.2, above, smoothstep(0.42, 0.52, t));
 }
 
-// The share of the key light that reaches here: nine filtered taps, weighted toward the
-// middle, so the shadow's edge is a soft ramp rather than stairs.
+// The share of the key light that reaches here: filtered taps over a disc, turned a
+// different way at each pixel, so the shadow's edge is a soft ramp rather than stairs or
+// ghost copies.
+const vec2 kDisc[12] = vec2[12](
+    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
 float KeyLight() {
     if (uShadowOn == 0) return 1.0;
     vec3 p = vShadow;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float turn = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    mat2 r = mat2(cos(turn), sin(turn), -sin(turn), cos(turn));
     float sum = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            float weight = (x == 0 ? 2.0 : 1.0) * (y == 0 ? 2.0 : 1.0);
-            vec2 at = p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.6;
-            sum += weight * texture(uShadowMap, vec3(at, p.z - uShadowBias));
-        }
+    for (int i = 0; i < 12; ++i) {
+        vec2 at = p.xy + r * kDisc[i] * uShadowRadius;
+        sum += texture(uShadowMap, vec3(at, p.z - uShadowBias));
     }
-    return sum / 16.0;
+    return sum / 12.0;
 }
 
 float PatternWeight(vec2 uv) {
@@ -201,17 +205,16 @@ void main() {
             float h = d.g;
             float cover = base.a * uLayerOpacity;
             float keep = smoothstep(-0.06, 0.06, cover - (1.0 - h) * 0.75) * min(cover * 3.0, 1.0);
-            base.rgb = mix(base.rgb, vec3(1.0), 0.25);
+            base.rgb = mix(base.rgb, vec3(1.0), 0.4) * 1.1;
             base.a = keep / max(uLayerOpacity, 0.001);
             n = Raised(n, h * 0.05 / uDetailScale);
-            occlusion = mix(0.62, 1.0, smoothstep(0.35, 0.85, h));
+            occlusion = mix(0.75, 1.05, smoothstep(0.35, 0.85, h));
             smoothness = 0.62;
             specular = 0.7;
         } else if (uLayerLook == 3) {
             // Water runs in streaks and ripples, darkens what it wets and shines.
             n = Raised(n, d.b * 0.012 / uDetailScale);
-            base.rgb *= 0.75;
-            base.a *= clamp(0.45 + 0.5 * d.b, 0.0, 1.0);
+            base.a *= clamp(0.6 + 0.5 * d.b, 0.0, 1.0);
             smoothness = 0.95;
             specular = 1.4;
             wet = 1.0;
@@ -264,12 +267,16 @@ void main() {
                 reflection * fresnel * smoothness * 0.3;
     }
     if (wet > 0.0) {
-        // A broad sheen under the sharp glint, and the sky in the film at grazing angles:
-        // both show on top of what the water lies on.
+        // Drawn premultiplied: the film darkens what it lies on by its alpha and adds its
+        // own tint, a broad sheen under the sharp glint and the sky at grazing angles on top.
         float sheen = pow(max(dot(n, h1), 0.0), 28.0) * key * 0.45;
-        vec3 shine = uKeyColor * sheen + reflection * fresnel * 0.8;
-        color += shine;
-        alpha = clamp(alpha + dot(shine + highlight * specular, vec3(0.333)) * 0.8, 0.0, 1.0);
+        vec3 shine = uKeyColor * sheen + reflection * fresnel * 0.8 +
+                     highlight * specular * (0.15 + 0.6 * smoothness);
+        // Only a coloured liquid (a cleaner) shows its colour; clear water just darkens.
+        float tinted = max(base.r, max(base.g, base.b)) - min(base.r, min(base.g, base.b));
+        outColor = vec4(SoftClip(base.rgb * light * base.a * tinted * 0.5 + shine * base.a),
+                        base.a * 0.45);
+        return;
     }
     if (uLayerLook == 2) alpha = clamp(alpha + s1 * 0.3, 0.0, 1.0);
     if (uLayerLook < 0) color += uEmission;

@@ -61,9 +61,8 @@ std::array<Vec3, 8> ViewCorners(const CameraView& camera, float aspect, float de
     const float distances[2] = {camera.nearClip, depth};
     for (int k = 0; k < 2; ++k) {
         const float d = distances[k];
-        const float h = camera.orthographic
-                            ? camera.orthographicSize
-                            : d * std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+        const float h = camera.orthographic ? camera.orthographicSize
+                                            : d * std::tan(glm::radians(camera.fieldOfView) * 0.5f);
         const float w = h * aspect;
         for (int i = 0; i < 4; ++i) {
             const float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
@@ -90,8 +89,8 @@ bool CastsShadow(const MeshDraw& draw) {
 
 std::optional<ShadowView> FitShadowView(const std::vector<const MeshDraw*>& casters,
                                         const std::vector<const MeshDraw*>& receivers,
-                                        Vec3 lightDirection, const CameraView& camera,
-                                        float aspect, int mapSize) {
+                                        Vec3 lightDirection, const CameraView& camera, float aspect,
+                                        int mapSize) {
     if (casters.empty() || glm::length(lightDirection) < 1e-6f) return std::nullopt;
     const LightBasis light = BasisFor(lightDirection);
     const Vec3 forward = camera.rotation * Vec3(0, 0, 1);
@@ -148,7 +147,9 @@ std::optional<ShadowView> FitShadowView(const std::vector<const MeshDraw*>& cast
     view.worldToMap = toUnit * toLight;
     view.viewProjection = unitToClip * view.worldToMap;
     view.texelSize = texel;
-    view.depthBias = texel / (zFar - zNear);
+    view.filterRadius = std::max(0.03f, 2.5f / static_cast<float>(mapSize));
+    // Enough for the filter's reach on surfaces the light grazes.
+    view.depthBias = texel * 3 / (zFar - zNear);
     return view;
 }
 

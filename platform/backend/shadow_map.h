@@ -17,6 +17,8 @@ struct ShadowView {
     Mat4 viewProjection{1};
     Mat4 worldToMap{1};
     float texelSize = 0;
+    // The soft edge's reach, in the map's [0, 1]: a share of the object, however large.
+    float filterRadius = 0;
     float depthBias = 0;  // in the map's depth units, against the depth's own grain
 };
 
@@ -29,8 +31,8 @@ bool CastsShadow(const MeshDraw& draw);
 // caster is in view.
 std::optional<ShadowView> FitShadowView(const std::vector<const MeshDraw*>& casters,
                                         const std::vector<const MeshDraw*>& receivers,
-                                        Vec3 lightDirection, const CameraView& camera,
-                                        float aspect, int mapSize = kShadowMapSize);
+                                        Vec3 lightDirection, const CameraView& camera, float aspect,
+                                        int mapSize = kShadowMapSize);
 
 // The depth texture and the frame buffer that writes it.
 class ShadowMap {
