@@ -183,11 +183,13 @@ void main() {
         if (uLayerLook == 1 || uLayerLook == 4) {
             // Grime in blotches several grains across: darker, browner patches and lighter,
             // dustier ones, so a coat reads as dirt that built up, not a flat paint.
-            float blotch = smoothstep(0.2, 0.8, Detail(p * 0.23 + 0.37, n).r);
+            // Two scales that never line up, so the blotches do not repeat in a grid.
+            float blotch = smoothstep(0.25, 0.75, Detail(p * 0.23 + 0.37, n).r * 0.6 +
+                                                      Detail(p.zxy * 0.097 + 0.61, n).r * 0.4);
             vec3 tint = uLayerLook == 4 ? uLayerTint.rgb : base.rgb;
-            vec3 dark = tint * vec3(0.58, 0.52, 0.46);
-            vec3 dusty = mix(tint, vec3(dot(tint, vec3(0.333))), 0.2) * 1.08;
-            vec3 grime = mix(dark, dusty, blotch) * (0.82 + 0.32 * d.r);
+            vec3 dark = tint * vec3(0.66, 0.6, 0.54);
+            vec3 dusty = mix(tint, vec3(dot(tint, vec3(0.333))), 0.15) * 1.05;
+            vec3 grime = mix(dark, dusty, blotch) * (0.9 + 0.2 * d.r);
             if (uLayerLook == 4) {
                 // Red says how much of the heavy coat is left; without it a thin film remains.
                 float heavy = clamp(base.r / max(uLayerTint.r, 0.01), 0.0, 1.0);
@@ -195,8 +197,8 @@ void main() {
             }
             base.rgb = grime;
             base.a *= clamp(0.78 + 0.3 * (1.0 - blotch) + 0.3 * d.r, 0.0, 1.0);
-            n = Raised(n, d.r * 0.006 / uDetailScale);
-            occlusion = 0.85 + 0.15 * d.r;
+            n = Raised(n, d.r * 0.003 / uDetailScale);
+            occlusion = 0.9 + 0.1 * d.r;
             smoothness = 0.1;
             specular = 0.15;
         } else if (uLayerLook == 2) {

@@ -147,7 +147,9 @@ std::optional<ShadowView> FitShadowView(const std::vector<const MeshDraw*>& cast
     view.worldToMap = toUnit * toLight;
     view.viewProjection = unitToClip * view.worldToMap;
     view.texelSize = texel;
-    view.filterRadius = std::max(0.03f, 2.5f / static_cast<float>(mapSize));
+    // A share of the fitted view, but never more than a hand's width: a wall in the fit
+    // must not blur a small tool's shadow into a smudge.
+    view.filterRadius = std::max(std::min(0.03f, 0.1f / side), 2.5f / static_cast<float>(mapSize));
     // Enough for the filter's reach on surfaces the light grazes.
     view.depthBias = texel * 3 / (zFar - zNear);
     return view;
