@@ -92,8 +92,10 @@ montage -font "$font" -pointsize 14 "${overview[@]}" -tile 7x -geometry "$tile+4
     -background '#f4f7fb' "$out/all-levels.png"
 montage -font "$font" -pointsize 14 "${overview[@]:0:8}" -tile 4x1 -geometry 240x427+2+2 -background '#f4f7fb' \
     "$out/game.png"
-# Small committed files: a palette of 256 colours is plenty for these.
-for p in "$out"/*.png "$out"/levels/*.png; do mogrify -strip -colors 256 "$p"; done
+# Small committed files: 8 bits and a palette of 128 colours are plenty for these.
+for p in "$out"/*.png "$out"/levels/*.png; do
+    convert "$p" -strip -depth 8 -dither None -colors 128 "PNG8:$p"
+done
 
 {
     echo "# The levels in pictures"
