@@ -24,7 +24,7 @@ std::unique_ptr<ScreenshotRecorder> OpenShots(const Options& options, Game& game
     auto rec = std::make_unique<ScreenshotRecorder>();
     ScreenshotSettings s;
     s.dir = options.screenshots;
-    s.everyFrames = 0;
+    s.everyFrames = options.screenshotEvery.value_or(0);
     std::string error;
     if (!rec->Open(s, error)) {
         std::fprintf(stderr, "sudsy: screenshots are off: %s\n", error.c_str());

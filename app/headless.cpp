@@ -26,6 +26,7 @@ int RunHeadless(const Options& options) {
         ScreenshotSettings settings;
         settings.dir = options.screenshots;
         settings.adScreens = true;
+        settings.everyFrames = options.screenshotEvery.value_or(settings.everyFrames);
         if (!pictures.Open(settings, error)) {
             std::fprintf(stderr, "sudsy: %s\n", error.c_str());
             return 2;

@@ -45,6 +45,8 @@ Plays Sudsy in a window. Options:
   --record FILE         record what the player does as an input script that
                         `sudsy --headless --script FILE` replays frame for frame
   --screenshots DIR     save PNG pictures of frames into DIR
+  --screenshot-every N  with --screenshots: a picture every N frames (headless: 60; autoplay:
+                        only each level's first, hand-off and complete pictures)
   --data DIR            the folder holding scenes/, settings/ and fonts/ (or set SUDSY_DATA)
   --hints               show the leftover-dirt hint in headless and autoplay runs too (a
                         window shows it always)
@@ -121,6 +123,12 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
             uint64_t s = 0;
             if (!ParseNumber(v, s)) return "--seed takes a whole number from 0, not '" + v + "'";
             o.seed = s;
+        } else if (a == "--screenshot-every") {
+            if (auto e = value(v)) return *e;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 1)
+                return "--screenshot-every takes a whole number from 1, not '" + v + "'";
+            o.screenshotEvery = n;
         } else if (a == "--rounds") {
             if (auto e = value(v)) return *e;
             int n = 0;
@@ -139,6 +147,8 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
         o.mode = Options::Mode::Autoplay;
     else if (o.headless)
         o.mode = Options::Mode::Headless;
+    if (o.screenshotEvery && o.screenshots.empty())
+        return "--screenshot-every works with --screenshots";
     if (!o.levels.empty() && o.mode != Options::Mode::Autoplay)
         return "--levels works with --autoplay";
     if (o.rounds != 1 && (o.mode != Options::Mode::Autoplay || !o.levels.empty()))

@@ -25,6 +25,9 @@ struct Options {
     std::string trace;
     std::string record;  // write what the player did as a replayable input script
     std::string screenshots;
+    // A picture every so many frames; unset: every 60 headless, none but each level's own
+    // moments under autoplay.
+    std::optional<int> screenshotEvery;
     std::string dataDir;  // where scenes/ and settings/ live
     std::vector<std::string> levels;
     int rounds = 1;  // with --autoplay: times round the roster

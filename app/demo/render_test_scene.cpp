@@ -357,16 +357,6 @@ void RenderTestScene::AddDraws(DrawList& list, Vec2 screenSize) {
     sponge.instanceId = s.spongeId;
     list.meshes.push_back(sponge);
 
-    list.shadows.push_back({{0, 0, 0}, {1.75f, 1.75f}, 0, 0.3f});
-    list.shadows.push_back({{1.7f, 0, 1.6f}, {0.5f, 0.5f}, 0, 0.2f});
-    list.shadows.push_back({{-1.75f, 0, 1.5f}, {0.85f, 0.16f}, 25, 0.3f});
-    list.shadows.push_back({{-1.55f, 0, -0.9f}, {0.8f, 0.58f}, -12, 0.2f});
-    const float lift = s.spongeState.position.y - kPlateTop;
-    list.shadows.push_back({{s.spongeState.position.x, kPlateTop + 0.01f, s.spongeState.position.z},
-                            Vec2(0.5f, 0.35f) * (1 + lift),
-                            20,
-                            0.4f - lift * 0.4f});
-
     test_scene::AddParticles(s, list);
     test_scene::AddUi(s, list, screenSize, progress());
 }

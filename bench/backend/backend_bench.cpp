@@ -1,6 +1,7 @@
 // An offscreen frame at 540 x 960 on the software renderer: the render test scene with one
 // 1024 x 1024 layer being painted every frame (a brush sweeping across it), so each frame
-// uploads the stroke's dirty rectangle. Reports the frame time and the share spent uploading.
+// uploads the stroke's dirty rectangle. Reports the frame time and the share spent uploading,
+// with the key light's shadow map and without it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,6 +81,7 @@ struct PaintedFrame {
 void BM_OffscreenFramePaintingALayer(benchmark::State& state) {
     PaintedFrame f(static_cast<int>(state.range(0)));
     f.wholeLayer = state.range(1) != 0;
+    f.list.lighting.keyShadow = state.range(2) != 0;
     if (!f.backend) {
         state.SkipWithError("offscreen drawing is not available");
         return;
@@ -100,12 +102,15 @@ void BM_OffscreenFramePaintingALayer(benchmark::State& state) {
     state.counters["texels_per_frame"] = texels / frames;
     state.counters["draw_calls"] = f.backend->stats().drawCalls;
     state.SetLabel(std::string(state.range(0) > 0 ? "4x multisampled" : "no multisampling") +
-                   (f.wholeLayer ? ", whole layer sent" : ", changed rectangle sent"));
+                   (f.wholeLayer ? ", whole layer sent" : ", changed rectangle sent") +
+                   (f.list.lighting.keyShadow ? ", shadow map" : ", no shadow"));
 }
 BENCHMARK(BM_OffscreenFramePaintingALayer)
-    ->Args({4, 0})
-    ->Args({0, 0})
-    ->Args({0, 1})
+    ->Args({4, 0, 1})
+    ->Args({4, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

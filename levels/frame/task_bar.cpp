@@ -3,6 +3,7 @@
 #include <map>
 
 #include "levels/frame/frame.h"
+#include "platform/core/trace.h"
 
 namespace sudsy::frame {
 
@@ -35,6 +36,8 @@ public:
         if (to >= kFullBar) MarkLevelEnding();
         Tween t = tween::FillAmount(fill, to, kTaskStepSeconds);
         pending_[&fill] = {t, to};
+        // Where one task ends and the next begins, for whoever reads the run afterwards.
+        trace::Emit("task_step", {{"fill", to}});
         return t;
     }
 

@@ -38,6 +38,7 @@ struct Lighting {
     float fillIntensity = 0.35f;
     Color skyAmbient{0.58f, 0.66f, 0.78f, 1};
     Color groundAmbient{0.42f, 0.38f, 0.36f, 1};
+    bool keyShadow = true;  // the key light casts a shadow from the opaque meshes
 };
 
 // The clear: a vertical gradient, also what shiny surfaces reflect.
@@ -114,14 +115,6 @@ struct MeshDraw {
     // position in the list is used).
     uint64_t instanceId = 0;
     std::vector<LayerTexture> layers;  // drawn over the surface in this order (dirt, then foam)
-};
-
-// A soft dark patch on the ground under an object, which keeps it from floating.
-struct ShadowBlob {
-    Vec3 center{0};           // on the ground
-    Vec2 radius{0.5f, 0.5f};  // along the blob's own x and z
-    float yaw = 0;            // degrees about +y
-    float opacity = 0.35f;
 };
 
 enum class BillboardShape {
@@ -257,7 +250,6 @@ struct DrawList {
     Background background;
     Lighting lighting;
     std::vector<MeshDraw> meshes;
-    std::vector<ShadowBlob> shadows;
     std::vector<BillboardBatch> particles;
     CanvasScaler canvas;
     std::vector<UiDraw> ui;  // back to front
@@ -265,7 +257,6 @@ struct DrawList {
     // Empties the lists and keeps the rest.
     void ClearDraws() {
         meshes.clear();
-        shadows.clear();
         particles.clear();
         ui.clear();
     }

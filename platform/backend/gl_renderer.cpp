@@ -39,6 +39,11 @@ bool Transparent(const MaterialParams& m) {
     return m.look == SurfaceLook::Glass || m.color.a < 0.999f;
 }
 
+// The mesh cache's key: the renderer's own, or the draw's place in the list.
+uint64_t CacheKey(const MeshDraw& d, size_t index) {
+    return d.instanceId != 0 ? d.instanceId : (uint64_t{1} << 63) | index;
+}
+
 int LookIndex(SurfaceLook look) {
     return static_cast<int>(look);
 }
@@ -66,10 +71,12 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init(int msaaSamples, std::string& error) {
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !mesh_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-        !shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+        !shadowDepth_.Build("shadow depth", shaders::kShadowDepthVertex,
+                            shaders::kShadowDepthFragment, error) ||
         !particle_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error) ||
         !ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error))
         return false;
+    if (!shadowMap_.Init(error)) return false;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(msaaSamples, 0, static_cast<int>(maxSamples));
@@ -126,25 +133,27 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
     const auto start = std::chrono::steady_clock::now();
     stats_ = {};
     if (width <= 0 || height <= 0 || !target_.Ensure(width, height, samples_)) return;
+    const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+    const bool shadowed = DrawShadowMap(list, screen.x / screen.y);
     target_.BindForDrawing();
     glDepthMask(GL_TRUE);
     glClearColor(list.background.bottom.r, list.background.bottom.g, list.background.bottom.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawSky(list);
 
-    const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
     const Mat4 viewProjection =
         ProjectionMatrix(list.camera, screen.x / screen.y) * ViewMatrix(list.camera);
     cameraPosition_ = list.camera.position;
     cameraForward_ = Forward(list.camera.rotation);
     SetFrameUniforms(list, viewProjection);
+    SetShadowUniforms(shadowed);
 
     opaque_.clear();
     transparent_.clear();
     for (size_t i = 0; i < list.meshes.size(); ++i) {
         const MeshDraw& d = list.meshes[i];
         if (!d.mesh) continue;
-        const uint64_t key = d.instanceId != 0 ? d.instanceId : (uint64_t{1} << 63) | i;
+        const uint64_t key = CacheKey(d, i);
         const Vec3 center = Vec3(d.world * Vec4(d.mesh->bounds().center(), 1));
         MeshItem item{&d, key, glm::dot(center - cameraPosition_, cameraForward_)};
         (Transparent(d.material) ? transparent_ : opaque_).push_back(item);
@@ -156,10 +165,6 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     mesh_.Use();
     for (const MeshItem& item : opaque_) DrawMesh(item, false);
-    glFrontFace(GL_CCW);
-    glDisable(GL_CULL_FACE);
-    DrawShadows(list, viewProjection);
-    mesh_.Use();
     for (const MeshItem& item : transparent_) DrawMesh(item, true);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
@@ -262,13 +267,18 @@ void GlRenderer::DrawMesh(const MeshItem& item, bool transparent) {
     if (d.layers.empty()) return;
     // Layers lie on the surface in order: each blends over what is already there.
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const LayerTexture& layer : d.layers) {
         const GLuint texture = layers_.Prepare(layer, stats_);
         if (texture == 0) continue;
         glBindTexture(GL_TEXTURE_2D, texture);
         mesh_.Set("uLayerLook", LayerLookIndex(layer.look));
+        // Water comes premultiplied: it darkens what it wets as well as adding its shine.
+        if (layer.look == LayerLook::Liquid)
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
         mesh_.Set("uLayerOpacity", std::clamp(layer.opacity, 0.0f, 1.0f));
         mesh_.Set("uLayerTint", layer.tint);
         mesh_.Set("uDetailScale", layer.detailScale);
@@ -277,30 +287,56 @@ void GlRenderer::DrawMesh(const MeshItem& item, bool transparent) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawShadows(const DrawList& list, const Mat4& viewProjection) {
-    if (list.shadows.empty()) return;
-    shadow_.Use();
-    shadow_.Set("uViewProjection", viewProjection);
-    glBindVertexArray(emptyVao_);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glDepthMask(GL_FALSE);
-    // Lifted a hair toward the camera so the ground under it does not hide it.
+bool GlRenderer::DrawShadowMap(const DrawList& list, float aspect) {
+    casters_.clear();
+    receivers_.clear();
+    for (const MeshDraw& d : list.meshes) {
+        if (!d.mesh || d.mesh->positions.empty() || Transparent(d.material)) continue;
+        receivers_.push_back(&d);
+        if (CastsShadow(d)) casters_.push_back(&d);
+    }
+    if (!list.lighting.keyShadow) return false;
+    const auto view =
+        FitShadowView(casters_, receivers_, list.lighting.keyDirection, list.camera, aspect);
+    if (!view) return false;
+    shadowView_ = *view;
+    shadowMap_.BeginDrawing();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces, so open meshes (a plane, a shell) cast as well as closed ones.
+    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -4);
-    for (const ShadowBlob& b : list.shadows) {
-        if (b.opacity <= 0) continue;
-        const Mat4 blob = glm::translate(Mat4(1), b.center) *
-                          glm::mat4_cast(EulerToQuat({0, b.yaw, 0})) *
-                          glm::scale(Mat4(1), Vec3(b.radius.x, 1, b.radius.y));
-        shadow_.Set("uBlob", blob);
-        shadow_.Set("uOpacity", std::clamp(b.opacity, 0.0f, 1.0f));
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+    glPolygonOffset(1.5f, 3.0f);
+    shadowDepth_.Use();
+    shadowDepth_.Set("uLightViewProjection", shadowView_.viewProjection);
+    for (const MeshDraw* caster : casters_) {
+        const MeshDraw& d = *caster;
+        const size_t index = static_cast<size_t>(&d - list.meshes.data());
+        const GpuMesh* gpu = meshes_.Prepare(d, CacheKey(d, index));
+        if (gpu == nullptr) continue;
+        shadowDepth_.Set("uWorld", d.world);
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
-        stats_.triangles += 2;
+        stats_.triangles += gpu->indexCount / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    return true;
+}
+
+void GlRenderer::SetShadowUniforms(bool on) {
+    mesh_.Use();
+    mesh_.Set("uShadowOn", on ? 1 : 0);
+    mesh_.Set("uShadowMap", 2);
+    mesh_.Set("uWorldToShadow", shadowView_.worldToMap);
+    mesh_.Set("uShadowRadius", on ? shadowView_.filterRadius : 0.0f);
+    mesh_.Set("uShadowNormalOffset", on ? shadowView_.texelSize * 1.5f : 0.0f);
+    mesh_.Set("uShadowBias", on ? shadowView_.depthBias : 0.0f);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::DrawParticles(const DrawList& list, const Mat4& viewProjection) {

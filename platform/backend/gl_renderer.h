@@ -1,11 +1,12 @@
 #pragma once
-// The forward renderer: the sky gradient, lit meshes with their paint layers over them,
-// see-through surfaces back to front, billboard particles, then the canvas. Needs a current
-// GL ES 3 context for its whole life.
+// The forward renderer: the key light's shadow map, the sky gradient, lit meshes with their paint
+// layers over them, see-through surfaces back to front, billboard particles, then the canvas. Needs
+// a current GL ES 3 context for its whole life.
 #include <string>
 #include <vector>
 
 #include "platform/backend/gl_resources.h"
+#include "platform/backend/shadow_map.h"
 #include "platform/backend/ui_batch.h"
 
 namespace sudsy::backend {
@@ -35,11 +36,15 @@ private:
     void DrawSky(const DrawList& list);
     void SetFrameUniforms(const DrawList& list, const Mat4& viewProjection);
     void DrawMesh(const MeshItem& item, bool transparent);
-    void DrawShadows(const DrawList& list, const Mat4& viewProjection);
+    // Fits the light to the casters in view and draws their depth; false when none cast.
+    bool DrawShadowMap(const DrawList& list, float aspect);
+    void SetShadowUniforms(bool on);
     void DrawParticles(const DrawList& list, const Mat4& viewProjection);
     void DrawUi(const DrawList& list, Vec2 screen);
 
-    GlProgram sky_, mesh_, shadow_, particle_, ui_;
+    GlProgram sky_, mesh_, shadowDepth_, particle_, ui_;
+    ShadowMap shadowMap_;
+    ShadowView shadowView_;
     MeshCache meshes_;
     LayerTextures layers_;
     FrameTarget target_;
@@ -49,6 +54,7 @@ private:
     GLuint emptyVao_ = 0, particleVao_ = 0, particleBuffer_ = 0, uiVao_ = 0, uiBuffer_ = 0;
     std::vector<float> particleScratch_;
     std::vector<MeshItem> opaque_, transparent_;
+    std::vector<const MeshDraw*> casters_, receivers_;
     Vec3 cameraPosition_{0}, cameraForward_{0, 0, 1};
     RenderStats stats_;
     int samples_ = 0;

@@ -30,9 +30,12 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uWorld;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform mat4 uWorldToShadow;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vShadow;
 // Layers redraw the same triangles over their surface: equal depths must come out equal.
 invariant gl_Position;
 void main() {
@@ -40,15 +43,22 @@ void main() {
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
+    // Looked up a little off the surface, so a surface does not shadow itself in its own
+    // depth's grain.
+    float len = length(vNormal);
+    vec3 offset = len > 0.0 ? vNormal / len * uShadowNormalOffset : vec3(0.0);
+    vShadow = (uWorldToShadow * vec4(world.xyz + offset, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
+precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vShadow;
 uniform vec3 uCamera;
 uniform vec3 uKeyDir;
 uniform vec3 uKeyColor;
@@ -72,12 +82,37 @@ uniform vec4 uLayerTint;  // the layer's starting colour
 uniform float uDetailScale;
 uniform sampler2D uLayer;
 uniform sampler2D uDetail;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform float uShadowRadius;  // the filter's reach in the map's [0, 1]
+uniform float uShadowBias;
 out vec4 outColor;
 
 vec3 Sky(vec3 dir) {
     float t = clamp(dir.y * 0.5 + 0.5, 0.0, 1.0);
     vec3 above = mix(uBgBottom, uBgTop, smoothstep(0.5, 1.0, t));
     return mix(uGroundAmbient * 1.2, above, smoothstep(0.42, 0.52, t));
+}
+
+// The share of the key light that reaches here: filtered taps over a disc, turned a
+// different way at each pixel, so the shadow's edge is a soft ramp rather than stairs or
+// ghost copies.
+const vec2 kDisc[12] = vec2[12](
+    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+float KeyLight() {
+    if (uShadowOn == 0) return 1.0;
+    vec3 p = vShadow;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float turn = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    mat2 r = mat2(cos(turn), sin(turn), -sin(turn), cos(turn));
+    float sum = 0.0;
+    for (int i = 0; i < 12; ++i) {
+        vec2 at = p.xy + r * kDisc[i] * uShadowRadius;
+        sum += texture(uShadowMap, vec3(at, p.z - uShadowBias));
+    }
+    return sum / 12.0;
 }
 
 float PatternWeight(vec2 uv) {
@@ -104,6 +139,26 @@ float PatternWeight(vec2 uv) {
     return 0.0;
 }
 
+// Detail laid on in world space from three sides, so its grain keeps one size however the
+// UVs stretch.
+vec4 Detail(vec3 p, vec3 n) {
+    vec3 w = pow(abs(n), vec3(4.0));
+    w /= w.x + w.y + w.z;
+    return texture(uDetail, p.yz) * w.x + texture(uDetail, p.xz) * w.y +
+           texture(uDetail, p.xy) * w.z;
+}
+
+// The normal of a surface raised by `height` (world units) here, from the height's change
+// across the pixel: relief without a normal map.
+vec3 Raised(vec3 n, float height) {
+    vec3 dx = dFdx(vWorld), dy = dFdy(vWorld);
+    vec3 r1 = cross(dy, n), r2 = cross(n, dx);
+    float det = dot(dx, r1);
+    if (abs(det) < 1e-12) return n;
+    vec3 grad = sign(det) * (dFdx(height) * r1 + dFdy(height) * r2);
+    return normalize(abs(det) * n - grad);
+}
+
 // Lifts highlights toward white without a hard clip, so bright surfaces keep their shading.
 vec3 SoftClip(vec3 c) {
     vec3 over = max(c - 0.8, 0.0);
@@ -118,36 +173,53 @@ void main() {
     int look = uLook;
     float smoothness = uSmooth;
     float specular = 1.0;
+    float occlusion = 1.0;  // crevices between bubbles and grain keep less of the light
+    float wet = 0.0;        // a water film's extra sheen
     if (uLayerLook >= 0) {
         base = texture(uLayer, vUv);
-        // Detail is laid on in world space from three sides, so its grain keeps one size
-        // however the UVs stretch.
-        vec3 w = pow(abs(n), vec3(4.0));
-        w /= w.x + w.y + w.z;
         vec3 p = vWorld * uDetailScale;
-        vec4 d = texture(uDetail, p.yz) * w.x + texture(uDetail, p.xz) * w.y + texture(uDetail, p.xy) * w.z;
+        vec4 d = Detail(p, n);
         look = 0;
-        if (uLayerLook == 4) {
-            // Red says how much of the heavy coat is left; without it a thin film remains.
-            float heavy = clamp(base.r / max(uLayerTint.r, 0.01), 0.0, 1.0);
-            base.rgb = uLayerTint.rgb * (0.8 + 0.35 * d.r);
-            base.a *= mix(0.3, 1.0, heavy) * clamp(0.8 + 0.4 * d.r, 0.0, 1.0);
-            smoothness = 0.1;
-            specular = 0.15;
-        } else if (uLayerLook == 1) {
-            base.rgb *= 0.8 + 0.35 * d.r;
-            base.a *= clamp(0.8 + 0.4 * d.r, 0.0, 1.0);
+        if (uLayerLook == 1 || uLayerLook == 4) {
+            // Grime in blotches several grains across: darker, browner patches and lighter,
+            // dustier ones, so a coat reads as dirt that built up, not a flat paint.
+            // Two scales that never line up, so the blotches do not repeat in a grid.
+            float blotch = smoothstep(0.25, 0.75, Detail(p * 0.23 + 0.37, n).r * 0.6 +
+                                                      Detail(p.zxy * 0.097 + 0.61, n).r * 0.4);
+            vec3 tint = uLayerLook == 4 ? uLayerTint.rgb : base.rgb;
+            vec3 dark = tint * vec3(0.66, 0.6, 0.54);
+            vec3 dusty = mix(tint, vec3(dot(tint, vec3(0.333))), 0.15) * 1.05;
+            vec3 grime = mix(dark, dusty, blotch) * (0.9 + 0.2 * d.r);
+            if (uLayerLook == 4) {
+                // Red says how much of the heavy coat is left; without it a thin film remains.
+                float heavy = clamp(base.r / max(uLayerTint.r, 0.01), 0.0, 1.0);
+                base.a *= mix(0.3, 1.0, heavy);
+            }
+            base.rgb = grime;
+            base.a *= clamp(0.78 + 0.3 * (1.0 - blotch) + 0.3 * d.r, 0.0, 1.0);
+            n = Raised(n, d.r * 0.003 / uDetailScale);
+            occlusion = 0.9 + 0.1 * d.r;
             smoothness = 0.1;
             specular = 0.15;
         } else if (uLayerLook == 2) {
-            base.rgb = mix(base.rgb, vec3(1.0), 0.2) * (0.8 + 0.3 * d.g);
-            base.a *= clamp(0.5 + 0.7 * d.g, 0.0, 1.0);
-            smoothness = 0.55;
-            specular = 0.45;
+            // Foam is bubbles: a height that catches the light, and where the foam is thin
+            // only its tallest bubbles are left.
+            float h = d.g;
+            float cover = base.a * uLayerOpacity;
+            float keep = smoothstep(-0.06, 0.06, cover - (1.0 - h) * 0.75) * min(cover * 3.0, 1.0);
+            base.rgb = mix(base.rgb, vec3(1.0), 0.4) * 1.1;
+            base.a = keep / max(uLayerOpacity, 0.001);
+            n = Raised(n, h * 0.05 / uDetailScale);
+            occlusion = mix(0.75, 1.05, smoothstep(0.35, 0.85, h));
+            smoothness = 0.62;
+            specular = 0.7;
         } else if (uLayerLook == 3) {
-            base.a *= clamp(0.55 + 0.6 * d.b, 0.0, 1.0);
-            smoothness = 0.92;
-            specular = 1.3;
+            // Water runs in streaks and ripples, darkens what it wets and shines.
+            n = Raised(n, d.b * 0.012 / uDetailScale);
+            base.a *= clamp(0.6 + 0.5 * d.b, 0.0, 1.0);
+            smoothness = 0.95;
+            specular = 1.4;
+            wet = 1.0;
         } else {
             smoothness = 0.3;
             specular = 0.3;
@@ -155,7 +227,12 @@ void main() {
         base.a *= uLayerOpacity;
         if (base.a < 0.004) discard;
     } else if (uPattern != 0) {
-        base.rgb = mix(base.rgb, uPatternColor.rgb, PatternWeight(vUv) * uPatternColor.a);
+        float weight = PatternWeight(vUv);
+        base.rgb = mix(base.rgb, uPatternColor.rgb, weight * uPatternColor.a);
+        if (uPattern == 6) {
+            n = Raised(n, weight * 0.01);
+            occlusion = mix(0.8, 1.0, weight);
+        }
     }
     if (look == 4) {
         outColor = base;
@@ -165,12 +242,14 @@ void main() {
     vec3 l2 = normalize(-uFillDir);
     float nv = max(dot(n, v), 0.0);
     float wrap = look == 3 ? 0.5 : 0.0;
-    float d1 = max((dot(n, l1) + wrap) / (1.0 + wrap), 0.0);
+    float key = dot(n, l1) > -wrap ? KeyLight() : 1.0;
+    float d1 = max((dot(n, l1) + wrap) / (1.0 + wrap), 0.0) * key;
     float d2 = max((dot(n, l2) + wrap) / (1.0 + wrap), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 light = ambient + uKeyColor * d1 + uFillColor * d2;
+    vec3 light = (ambient + uKeyColor * d1 + uFillColor * d2) * occlusion;
     float shininess = exp2(2.0 + 9.0 * smoothness);
-    float s1 = pow(max(dot(n, normalize(l1 + v)), 0.0), shininess) * step(0.0, dot(n, l1));
+    vec3 h1 = normalize(l1 + v);
+    float s1 = pow(max(dot(n, h1), 0.0), shininess) * step(0.0, dot(n, l1)) * key;
     float s2 = pow(max(dot(n, normalize(l2 + v)), 0.0), shininess) * step(0.0, dot(n, l2));
     vec3 highlight = uKeyColor * s1 + uFillColor * s2 * 0.5;
     float fresnel = 0.04 + 0.96 * pow(1.0 - nv, 5.0);
@@ -178,7 +257,7 @@ void main() {
     vec3 color;
     float alpha = base.a;
     if (look == 1) {
-        color = base.rgb * light * 0.35 + base.rgb * reflection * 0.6 +
+        color = base.rgb * light * 0.35 + base.rgb * reflection * 0.6 * mix(0.6, 1.0, key) +
                 mix(base.rgb, vec3(1.0), 0.4) * highlight * (0.4 + smoothness);
     } else if (look == 2) {
         color = base.rgb * light * 0.45 + reflection * (0.2 + 0.8 * fresnel) + highlight * 1.5;
@@ -189,35 +268,37 @@ void main() {
         color = base.rgb * light + highlight * specular * (0.15 + 0.6 * smoothness) +
                 reflection * fresnel * smoothness * 0.3;
     }
+    if (wet > 0.0) {
+        // Drawn premultiplied: the film darkens what it lies on by its alpha and adds its
+        // own tint, a broad sheen under the sharp glint and the sky at grazing angles on top.
+        float sheen = pow(max(dot(n, h1), 0.0), 28.0) * key * 0.45;
+        vec3 shine = uKeyColor * sheen + reflection * fresnel * 0.8 +
+                     highlight * specular * (0.15 + 0.6 * smoothness);
+        // Only a coloured liquid (a cleaner) shows its colour; clear water just darkens.
+        float tinted = max(base.r, max(base.g, base.b)) - min(base.r, min(base.g, base.b));
+        outColor = vec4(SoftClip(base.rgb * light * base.a * tinted * 0.5 + shine * base.a),
+                        base.a * 0.45);
+        return;
+    }
+    if (uLayerLook == 2) alpha = clamp(alpha + s1 * 0.3, 0.0, 1.0);
     if (uLayerLook < 0) color += uEmission;
     outColor = vec4(SoftClip(color), alpha);
 }
 )";
 
-// A flat quad on the ground; the blob fades from its middle out.
-const char* const kShadowVertex = R"(#version 300 es
-uniform mat4 uViewProjection;
-uniform mat4 uBlob;
-out vec2 vLocal;
+// The key light's depth, for the shadow map.
+const char* const kShadowDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uWorld;
+uniform mat4 uLightViewProjection;
 void main() {
-    const vec2 corners[6] = vec2[6](vec2(-1, -1), vec2(1, -1), vec2(1, 1),
-                                    vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
-    vLocal = corners[gl_VertexID];
-    gl_Position = uViewProjection * uBlob * vec4(vLocal.x, 0.0, vLocal.y, 1.0);
+    gl_Position = uLightViewProjection * (uWorld * vec4(aPosition, 1.0));
 }
 )";
 
-const char* const kShadowFragment = R"(#version 300 es
+const char* const kShadowDepthFragment = R"(#version 300 es
 precision mediump float;
-in vec2 vLocal;
-uniform float uOpacity;
-out vec4 outColor;
-void main() {
-    float r = length(vLocal);
-    float a = (1.0 - smoothstep(0.15, 1.0, r)) * uOpacity;
-    if (a < 0.003) discard;
-    outColor = vec4(0.12, 0.14, 0.24, a);
-}
+void main() {}
 )";
 
 // Billboards: six corners per particle, the particle's data per instance.

@@ -27,6 +27,9 @@ TEST(CommandLine, BadArgumentsNameWhatIsWrong) {
         {{"--headless", "--rounds", "3"}, "--rounds works with --autoplay without --levels"},
         {{"--autoplay", "--levels", "Toilet", "--rounds", "3"},
          "--rounds works with --autoplay without --levels"},
+        {{"--autoplay", "--screenshots", "d", "--screenshot-every", "0"},
+         "--screenshot-every takes a whole number from 1, not '0'"},
+        {{"--autoplay", "--screenshot-every", "30"}, "--screenshot-every works with --screenshots"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args);
