@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/paint/stroke_kernel.h"
+
 namespace sudsy::paint_internal {
 namespace {
 
@@ -11,14 +13,8 @@ namespace {
 // the ABI to the target.
 using Bytes32 = uint8_t __attribute__((vector_size(32)));
 
-}  // namespace
-
-// Where the compiler can, an AVX2 copy is picked at load time on CPUs that have it; both copies
-// count exactly alike.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void CountAtOrAbove(const Rgba8* p, uint32_t n, int threshold, std::array<uint32_t, 4>& counts) {
+inline __attribute__((always_inline)) void CountLanes(const Rgba8* p, uint32_t n, int threshold,
+                                                      std::array<uint32_t, 4>& counts) {
     if (threshold <= 0) {
         for (uint32_t& c : counts) c += n;
         return;
@@ -43,6 +39,23 @@ void CountAtOrAbove(const Rgba8* p, uint32_t n, int threshold, std::array<uint32
     for (; i < n; ++i) {
         for (int c = 0; c < 4; ++c) counts[c] += ((p[i] >> (8 * c)) & 255u) >= uint32_t(threshold);
     }
+}
+
+#if SUDSY_HAS_AVX2_COPY
+__attribute__((target("avx2"))) void CountAvx2(const Rgba8* p, uint32_t n, int threshold,
+                                               std::array<uint32_t, 4>& counts) {
+    CountLanes(p, n, threshold, counts);
+}
+#endif
+
+}  // namespace
+
+// The AVX2 copy follows the stroke kernel's switch; both copies count exactly alike.
+void CountAtOrAbove(const Rgba8* p, uint32_t n, int threshold, std::array<uint32_t, 4>& counts) {
+#if SUDSY_HAS_AVX2_COPY
+    if (ActiveStrokeKernel() == StrokeKernel::Avx2) return CountAvx2(p, n, threshold, counts);
+#endif
+    CountLanes(p, n, threshold, counts);
 }
 
 }  // namespace sudsy::paint_internal

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/paint/stroke_kernel.h"
+
 namespace sudsy::paint_internal {
 namespace {
 
@@ -11,11 +13,6 @@ namespace {
 // copy that ran. The helpers inline into each copy: a call from the AVX2 copy into code built
 // without AVX would pass 32-byte vectors under the other calling convention.
 #define SUDSY_CONTENT_INLINE inline __attribute__((always_inline))
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define SUDSY_CONTENT_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define SUDSY_CONTENT_CLONES
-#endif
 
 constexpr int kLanes = 8;
 using FV = float __attribute__((vector_size(4 * kLanes)));
@@ -188,7 +185,7 @@ struct Content {
     UV outside;
 };
 
-SUDSY_CONTENT_CLONES void ShadeBatch(const Content& content, Batch& b, Rgba8* texels) {
+SUDSY_CONTENT_INLINE void ShadeLanes(const Content& content, Batch& b, Rgba8* texels) {
     for (int lane = b.filled; lane < kLanes; ++lane) {
         b.index[lane] = b.index[0];
         b.u01.x[lane] = b.u01.x[0];
@@ -202,6 +199,26 @@ SUDSY_CONTENT_CLONES void ShadeBatch(const Content& content, Batch& b, Rgba8* te
     const UV value = inside != 0 ? pattern : content.outside;
     for (int lane = 0; lane < b.filled; ++lane) texels[b.index[lane]] = value[lane];
     b.filled = 0;
+}
+
+#if SUDSY_HAS_AVX2_COPY
+__attribute__((target("avx2"))) void ShadeBatchAvx2(const Content& content, Batch& b,
+                                                    Rgba8* texels) {
+    ShadeLanes(content, b, texels);
+}
+#endif
+
+void ShadeBatchBaseline(const Content& content, Batch& b, Rgba8* texels) {
+    ShadeLanes(content, b, texels);
+}
+
+// The copy of the stroke kernel's switch.
+using ShadeBatchFn = void (*)(const Content&, Batch&, Rgba8*);
+ShadeBatchFn ShadeBatchInUse() {
+#if SUDSY_HAS_AVX2_COPY
+    if (ActiveStrokeKernel() == StrokeKernel::Avx2) return ShadeBatchAvx2;
+#endif
+    return ShadeBatchBaseline;
 }
 
 }  // namespace
@@ -224,6 +241,7 @@ void FillContent(std::vector<Rgba8>& texels, const SurfaceTable& table, const La
         std::isfinite(init.mask.scale) ? std::clamp(init.mask.scale, 0.0f, 1e4f) : 1.0f;
     Batch batch;
     Rgba8* out = texels.data();
+    const ShadeBatchFn ShadeBatch = ShadeBatchInUse();
     ForEachTexel(table, [&](int x, int y, Vec3 p) {
         const int lane = batch.filled;
         batch.index[lane] = static_cast<size_t>(y) * table.width + x;

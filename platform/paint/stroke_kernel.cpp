@@ -6,11 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if SUDSY_HAS_AVX2_COPY
 #include <immintrin.h>
-#define SUDSY_HAS_AVX2_COPY 1
-#else
-#define SUDSY_HAS_AVX2_COPY 0
 #endif
 
 namespace sudsy::paint_internal {
@@ -53,6 +50,10 @@ StrokeKernel BestStrokeKernel() {
     return CpuHas(StrokeKernel::Avx2) ? StrokeKernel::Avx2 : StrokeKernel::Baseline;
 }
 
+StrokeKernel ActiveStrokeKernel() {
+    return Current().load(std::memory_order_relaxed);
+}
+
 bool UseStrokeKernel(StrokeKernel kernel) {
     if (!CpuHas(kernel)) return false;
     Current().store(kernel, std::memory_order_relaxed);
@@ -61,7 +62,7 @@ bool UseStrokeKernel(StrokeKernel kernel) {
 
 KernelOut PaintRuns(const StrokeJob& job, bool swept) {
 #if SUDSY_HAS_AVX2_COPY
-    if (Current().load(std::memory_order_relaxed) == StrokeKernel::Avx2) {
+    if (ActiveStrokeKernel() == StrokeKernel::Avx2) {
         return swept ? avx2::PaintSweptRuns(job) : avx2::PaintStampRuns(job);
     }
 #endif

@@ -51,8 +51,17 @@ enum class StrokeKernel { Baseline, Avx2 };
 // Paints the job's runs with the copy in use.
 KernelOut PaintRuns(const StrokeJob& job, bool swept);
 
-// Picks the copy to use (the best this CPU has by default); false when the CPU lacks it.
+// Picks the copy to use (the best this CPU has by default); false when the CPU lacks it. Layer
+// builds and counts follow the same switch, so one test can compare every copy.
 bool UseStrokeKernel(StrokeKernel kernel);
 StrokeKernel BestStrokeKernel();
+StrokeKernel ActiveStrokeKernel();
+
+// Where an AVX2 copy of the kernels is built.
+#if defined(__x86_64__) || defined(__i386__)
+#define SUDSY_HAS_AVX2_COPY 1
+#else
+#define SUDSY_HAS_AVX2_COPY 0
+#endif
 
 }  // namespace sudsy::paint_internal

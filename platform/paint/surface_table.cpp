@@ -123,9 +123,16 @@ int CellOf(const SurfaceTable& table, Vec3 p) {
 
 }  // namespace
 
+size_t RunColumns::memoryBytes() const {
+    return (startX.capacity() + startY.capacity() + startZ.capacity() + stepX.capacity() +
+            stepY.capacity() + stepZ.capacity()) *
+               sizeof(float) +
+           texel.capacity() * sizeof(uint32_t) + last.capacity();
+}
+
 size_t SurfaceTable::memoryBytes() const {
-    return cellStart.capacity() * sizeof(uint32_t) + runs.capacity() * sizeof(Run) +
-           step.capacity() * sizeof(Vec3) + spans.capacity() * sizeof(Span);
+    return cellStart.capacity() * sizeof(uint32_t) + runs.memoryBytes() +
+           spans.capacity() * sizeof(Span);
 }
 
 SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
@@ -139,11 +146,9 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
     const size_t triangles = mesh.triangleCount();
     std::vector<AffineMap> maps(triangles);
     std::vector<TexelTriangle> texelTris(triangles);
-    table.step.assign(triangles, Vec3(0));
     for (size_t t = 0; t < triangles; ++t) {
         if (!MakeTexelTriangle(mesh, t, width, height, texelTris[t])) continue;
         maps[t] = MapOf(mesh, texelTris[t]);
-        table.step[t] = maps[t].dx;
     }
 
     // Surface texels in texture order, for counting.
@@ -179,6 +184,11 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
     // triangle, so nothing strays from the surface past a thin triangle's edge. A run is filed
     // under the cell of its middle, so a stroke finds it by looking half a run beyond its own
     // reach; runs are not cut at cells, because a long run is what keeps the stroke's lanes full.
+    struct Run {
+        uint16_t x, y;
+        int length;
+        Vec3 start, step;
+    };
     std::vector<Run> runs;
     std::vector<uint32_t> cellOf;
     runs.reserve(count / 4);  // curved charts' runs are about five texels long
@@ -195,7 +205,7 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
             const uint32_t t = OwnerTriangle(key);
             const bool interior = (key >> 24) == 0;
             const Vec2 centre(static_cast<float>(x) + 0.5f, centreY);
-            const Vec3 step = table.step[t];
+            const Vec3 step = maps[t].dx;
             int length = 1;
             Vec3 start;
             if (interior) {
@@ -225,8 +235,8 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
             const Vec3 half = step * (0.5f * static_cast<float>(length - 1));
             table.runReach = glm::max(table.runReach, glm::abs(half));
             cellOf.push_back(static_cast<uint32_t>(CellOf(table, start + half)));
-            runs.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y),
-                            t << 8 | static_cast<uint32_t>(length - 1), start});
+            runs.push_back(
+                {static_cast<uint16_t>(x), static_cast<uint16_t>(y), length, start, step});
             x += length;
         }
     }
@@ -238,8 +248,26 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
         table.cellStart[c] += table.cellStart[c - 1];
     }
     std::vector<uint32_t> next(table.cellStart.begin(), table.cellStart.end() - 1);
-    table.runs.resize(runs.size());
-    for (size_t r = 0; r < runs.size(); ++r) table.runs[next[cellOf[r]]++] = runs[r];
+    RunColumns& columns = table.runs;
+    const size_t padded = runs.size() + kRunPad;
+    for (auto* column : {&columns.startX, &columns.startY, &columns.startZ, &columns.stepX,
+                         &columns.stepY, &columns.stepZ}) {
+        column->assign(padded, 0.0f);
+    }
+    columns.texel.assign(padded, 0);
+    columns.last.assign(padded, 0);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        const uint32_t at = next[cellOf[r]]++;
+        columns.startX[at] = run.start.x;
+        columns.startY[at] = run.start.y;
+        columns.startZ[at] = run.start.z;
+        columns.stepX[at] = run.step.x;
+        columns.stepY[at] = run.step.y;
+        columns.stepZ[at] = run.step.z;
+        columns.texel[at] = static_cast<uint32_t>(run.y) << 16 | run.x;
+        columns.last[at] = static_cast<uint8_t>(run.length - 1);
+    }
     return table;
 }
 

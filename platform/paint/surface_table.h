@@ -17,13 +17,24 @@ namespace sudsy::paint_internal {
 
 inline constexpr int kMaxRun = 128;
 
-struct Run {
-    uint16_t x, y;    // first texel
-    uint32_t packed;  // triangle << 8 | (length - 1)
-    Vec3 start;       // object-space position of the first texel's centre
+// The runs stored field by field, so a stroke loads eight runs' fields at once. Every column has
+// kRunPad entries past the last run, so such loads never leave it.
+inline constexpr int kRunPad = 8;
+struct RunColumns {
+    std::vector<float> startX, startY, startZ;  // object-space position of the first texel's centre
+    std::vector<float> stepX, stepY, stepZ;     // object-space offset from one texel to the next
+    std::vector<uint32_t> texel;                // first texel: y << 16 | x
+    std::vector<uint8_t> last;                  // length - 1
 
-    int length() const { return static_cast<int>(packed & 0xFFu) + 1; }
-    uint32_t triangle() const { return packed >> 8; }
+    size_t size() const { return texel.size() - kRunPad; }
+    int x(size_t r) const { return static_cast<int>(texel[r] & 0xFFFFu); }
+    int y(size_t r) const { return static_cast<int>(texel[r] >> 16); }
+    int length(size_t r) const { return last[r] + 1; }
+    Vec3 Position(size_t r, int i) const {
+        const float f = static_cast<float>(i);
+        return Vec3(startX[r] + stepX[r] * f, startY[r] + stepY[r] * f, startZ[r] + stepZ[r] * f);
+    }
+    size_t memoryBytes() const;
 };
 
 // The runs of a row of cells within a stroke's reach: [begin, end) into SurfaceTable::runs.
@@ -45,17 +56,13 @@ struct SurfaceTable {
     glm::ivec3 dims{1};               // cells per axis
     Vec3 runReach{0};                 // the farthest a run reaches from its middle, per axis
     std::vector<uint32_t> cellStart;  // cellCount() + 1 offsets into runs
-    std::vector<Run> runs;
-    std::vector<Vec3> step;   // per triangle: object-space offset from one texel to the next in x
+    RunColumns runs;
     std::vector<Span> spans;  // the same texels in texture order, for streaming counts
     uint32_t texels = 0;
 
     uint32_t count() const { return texels; }
     int cellCount() const { return dims.x * dims.y * dims.z; }
     int CellIndex(int x, int y, int z) const { return (z * dims.y + y) * dims.x + x; }
-    Vec3 Position(const Run& run, int i) const {
-        return run.start + step[run.triangle()] * static_cast<float>(i);
-    }
     size_t memoryBytes() const;
 };
 
@@ -66,9 +73,9 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height);
 // Calls fn(x, y, objectPosition) for every surface texel, run by run.
 template <typename Fn>
 void ForEachTexel(const SurfaceTable& table, Fn&& fn) {
-    for (const Run& run : table.runs) {
-        for (int i = 0; i < run.length(); ++i)
-            fn(run.x + i, static_cast<int>(run.y), table.Position(run, i));
+    const RunColumns& runs = table.runs;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (int i = 0; i < runs.length(r); ++i) fn(runs.x(r) + i, runs.y(r), runs.Position(r, i));
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/paint/stroke_kernel.h"
+
 namespace sudsy::paint_internal {
 namespace {
 
@@ -133,13 +135,10 @@ SUDSY_LANES_INLINE bool AllCovered(const uint32_t* owners, int count) {
 
 }  // namespace
 
-// Where the compiler can, an AVX2 copy is picked at load time on CPUs that have it; both copies
-// give the same owners (nothing is fused).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-std::vector<uint32_t>
-ResolveOwners(const Mesh& mesh, int width, int height) {
+namespace {
+
+SUDSY_LANES_INLINE std::vector<uint32_t> ResolveOwnersLanes(const Mesh& mesh, int width,
+                                                            int height) {
     std::vector<uint32_t> owner(static_cast<size_t>(width) * height, kNoOwner);
     const float reach = kBorderReach;
     const float toKey = 254.0f / reach;
@@ -196,6 +195,24 @@ ResolveOwners(const Mesh& mesh, int width, int height) {
         }
     }
     return owner;
+}
+
+#if SUDSY_HAS_AVX2_COPY
+__attribute__((target("avx2"))) std::vector<uint32_t> ResolveOwnersAvx2(const Mesh& mesh, int width,
+                                                                        int height) {
+    return ResolveOwnersLanes(mesh, width, height);
+}
+#endif
+
+}  // namespace
+
+// The AVX2 copy follows the stroke kernel's switch; both copies give the same owners (nothing is
+// fused).
+std::vector<uint32_t> ResolveOwners(const Mesh& mesh, int width, int height) {
+#if SUDSY_HAS_AVX2_COPY
+    if (ActiveStrokeKernel() == StrokeKernel::Avx2) return ResolveOwnersAvx2(mesh, width, height);
+#endif
+    return ResolveOwnersLanes(mesh, width, height);
 }
 
 }  // namespace sudsy::paint_internal

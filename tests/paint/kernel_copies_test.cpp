@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/random.h"
 #include "platform/paint/paint.h"
@@ -57,17 +60,70 @@ Painted PaintWith(StrokeKernel kernel, const Mesh& mesh) {
     return out;
 }
 
-TEST(StrokeKernelCopies, TheBaselineAndTheAvx2CopyPaintTheSameBytes) {
-    if (paint_internal::BestStrokeKernel() != StrokeKernel::Avx2) {
-        GTEST_SKIP() << "this CPU has no AVX2";
+// A layer as built by one copy: every texel, and where the surface texels sit.
+struct Built {
+    std::vector<Rgba8> texels;
+    std::vector<Vec3> positions;
+    ChannelCounts counts;
+};
+
+Built BuildWith(StrokeKernel kernel, const Mesh& mesh, const LayerInit& init) {
+    EXPECT_TRUE(paint_internal::UseStrokeKernel(kernel));
+    LayerSettings settings = paint_test::Opaque(200);
+    settings.init = init;
+    const PaintLayer layer(mesh, settings);
+    Built out{layer.texture().texels(), {}, layer.FullRecount(0.3f)};
+    layer.ForEachSurfaceTexel([&](int, int, Vec3 p) { out.positions.push_back(p); });
+    return out;
+}
+
+class KernelCopies : public testing::Test {
+protected:
+    void SetUp() override {
+        if (paint_internal::BestStrokeKernel() != StrokeKernel::Avx2) {
+            GTEST_SKIP() << "this CPU has no AVX2";
+        }
+        TorusDef torus;
+        torus.segments = 40;
+        torus.sides = 20;
+        meshes = {{"flat", paint_test::FlatSquare(1, 5)},
+                  {"torus", MakeTorus(torus)},
+                  {"sphere", MakeSphere(SphereDef{})}};
     }
-    TorusDef torus;
-    torus.segments = 40;
-    torus.sides = 20;
-    SphereDef sphere;
-    const std::pair<const char*, Mesh> meshes[] = {{"flat", paint_test::FlatSquare(1, 5)},
-                                                   {"torus", MakeTorus(torus)},
-                                                   {"sphere", MakeSphere(sphere)}};
+    void TearDown() override {
+        paint_internal::UseStrokeKernel(paint_internal::BestStrokeKernel());
+    }
+
+    std::vector<std::pair<const char*, Mesh>> meshes;
+};
+
+TEST_F(KernelCopies, BuildTheSameLayers) {
+    struct Case {
+        const char* name;
+        PatternKind pattern;
+        MaskShape mask;
+    };
+    const Case cases[] = {{"grime", PatternKind::Grime, MaskShape::None},
+                          {"foam in a rectangle", PatternKind::Foam, MaskShape::UvRect},
+                          {"liquid in an ellipse", PatternKind::Liquid, MaskShape::UvEllipse},
+                          {"solid under noise", PatternKind::Solid, MaskShape::Noise}};
+    for (const auto& [name, mesh] : meshes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.name);
+            LayerInit init;
+            init.pattern = c.pattern;
+            init.color = {0.2f, 0.7f, 0.4f, 0.9f};
+            init.mask.shape = c.mask;
+            const Built baseline = BuildWith(StrokeKernel::Baseline, mesh, init);
+            const Built avx2 = BuildWith(StrokeKernel::Avx2, mesh, init);
+            ASSERT_EQ(baseline.positions, avx2.positions);
+            ASSERT_EQ(baseline.texels, avx2.texels);
+            EXPECT_EQ(baseline.counts, avx2.counts);
+        }
+    }
+}
+
+TEST_F(KernelCopies, PaintTheSameBytes) {
     for (const auto& [name, mesh] : meshes) {
         SCOPED_TRACE(name);
         const Painted baseline = PaintWith(StrokeKernel::Baseline, mesh);
@@ -79,7 +135,6 @@ TEST(StrokeKernelCopies, TheBaselineAndTheAvx2CopyPaintTheSameBytes) {
         }
         EXPECT_EQ(baseline.counts, avx2.counts);
     }
-    paint_internal::UseStrokeKernel(paint_internal::BestStrokeKernel());
 }
 
 }  // namespace
