@@ -4,7 +4,7 @@
 // any move it takes the alpha of the first layer brushes can paint: dirt to take off if it has
 // any, else a coat to lay on. A task step ends the phase: what the counters moved since the
 // step before have left is what the level accepted, until one moves another way (a new phase on
-// the same layer). The search runs a slice a frame, from a second before the ring is due.
+// the same layer). The search runs a slice a frame, from two seconds before the ring is due.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -25,8 +25,9 @@ namespace sudsy::frame {
 
 namespace {
 
-// The search starts this long before the ring is due, so that it is done by then.
-constexpr double kSearchLeadSeconds = 1;
+// The search starts this long before the ring is due: about 70 slices on a 1024 x 1024 layer,
+// done by then from 35 frames a second.
+constexpr double kSearchLeadSeconds = 2;
 // The largest patches, checked for sight every frame while the ring is due.
 constexpr size_t kPatchesWatched = 24;
 // Ring radius: the patch's projected radius times this, within these canvas units.
