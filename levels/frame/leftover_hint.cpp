@@ -2,7 +2,9 @@
 // hint takes the one the player moved last: a counter that falls is dirt coming off (its counted
 // texels are what is left), one that rises is a coat going on (its uncounted texels are). Before
 // any move it takes the alpha of the first layer brushes can paint: dirt to take off if it has
-// any, else a coat to lay on.
+// any, else a coat to lay on. A task step ends the phase: what the counters moved since the
+// step before have left is what the level accepted, until one moves another way (a new phase on
+// the same layer). The search runs a slice a frame, from two seconds before the ring is due.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "flow/level_complete.h"
 #include "levels/frame/frame.h"
 #include "levels/frame/hint_ring.h"
+#include "levels/frame/task_steps.h"
 #include "platform/ads/ads.h"
 #include "platform/paint/components/paint_components.h"
 #include "platform/paint/leftover_patches.h"
@@ -22,6 +25,9 @@ namespace sudsy::frame {
 
 namespace {
 
+// The search starts this long before the ring is due: about 70 slices on a 1024 x 1024 layer,
+// done by then from 35 frames a second.
+constexpr double kSearchLeadSeconds = 2;
 // The largest patches, checked for sight every frame while the ring is due.
 constexpr size_t kPatchesWatched = 24;
 // Ring radius: the patch's projected radius times this, within these canvas units.
@@ -36,6 +42,15 @@ struct Watched {
     long movedFrame = -1;  // -1: never moved
     Channel channel = Channel::Alpha;
     bool rising = false;
+    // Moved this way before a task step: the phase is over.
+    bool finished = false;
+};
+
+// One counter to search, in the order the hint trusts them.
+struct Candidate {
+    Ref<CoverageCounterComponent> counter;
+    const PaintLayer* layer = nullptr;  // the one searched: a rebuilt layer means a new search
+    LeftoverQuery query;
 };
 
 std::array<uint32_t, 4> CountsOf(const CoverageCounterComponent& c) {
@@ -65,31 +80,37 @@ private:
 
     void Reset() {
         watched_.clear();
+        ForgetSearch();
+        idle_ = 0;
+        stepsSeen_ = steps_.made;
+        lastStepFrame_ = -1;
+        ring_ = HintRing();
+    }
+
+    void ForgetSearch() {
+        finder_.Cancel();
+        candidates_.clear();
+        next_ = 0;
+        searching_ = searched_ = false;
         patches_.clear();
         target_ = nullptr;
-        idle_ = 0;
-        searched_ = false;
-        ring_ = HintRing();
     }
 
     void Frame() {
         if (Track()) {
             idle_ = 0;
-            searched_ = false;
-            patches_.clear();
+            ForgetSearch();
         }
+        NoteTaskSteps();
         if (watched_.empty() || LevelEnding() || Paused()) {
             ring_.Hide();
             return;
         }
         idle_ += engine_.time.unscaledDeltaTime;
-        if (idle_ < kHintIdleSeconds) {
+        if (idle_ >= kHintIdleSeconds - kSearchLeadSeconds && !searched_) Search();
+        if (idle_ < kHintIdleSeconds || !searched_) {
             ring_.Hide();
             return;
-        }
-        if (!searched_) {
-            Search();
-            searched_ = true;
         }
         const std::optional<Placement> place = Choose();
         if (!place) {
@@ -132,6 +153,8 @@ private:
             return false;
         }
         if (now == it->last) return false;
+        const Channel wasChannel = it->channel;
+        const bool wasRising = it->rising;
         // The channel that changed most is the one being worked; ties go to the later channel
         // (alpha, the channel brushes take off unless told otherwise).
         int best = 0;
@@ -146,17 +169,64 @@ private:
         }
         it->channel = static_cast<Channel>(best);
         it->rising = now[best] > it->last[best];
+        if (it->channel != wasChannel || it->rising != wasRising) it->finished = false;
         it->movedFrame = engine_.time.frameCount;
         it->last = now;
         return true;
     }
 
-    // Finds the patches of the first counter, in the order the hint trusts them, that has any.
+    // A task step closes the phase of every counter moved since the step before.
+    void NoteTaskSteps() {
+        if (steps_.made == stepsSeen_) return;
+        stepsSeen_ = steps_.made;
+        for (Watched& w : watched_)
+            if (w.movedFrame > lastStepFrame_) w.finished = true;
+        lastStepFrame_ = engine_.time.frameCount;
+        // What was found may be what the level has just accepted.
+        ForgetSearch();
+    }
+
+    // Goes on with the search, a slice a frame and one candidate at a time: the patches of the
+    // first candidate that has any. Once done (searched_), target_ is set or clear when none had.
     void Search() {
+        if (!searching_) {
+            Candidates();
+            searching_ = true;
+        }
+        if (next_ == candidates_.size()) {
+            target_ = nullptr;
+            searched_ = true;
+            return;
+        }
+        const Candidate& c = candidates_[next_];
+        // A counter or layer gone since the search began: it begins again next frame.
+        if (!c.counter || c.counter->target() == nullptr ||
+            c.counter->target()->layer() != c.layer) {
+            ForgetSearch();
+            return;
+        }
+        if (!finder_.running()) finder_.Start(*c.layer, c.query);
+        if (!finder_.Continue(kLeftoverSearchSlice)) return;
+        const std::vector<LeftoverPatch>& found = finder_.patches();
+        if (found.empty()) {
+            ++next_;
+        } else {
+            target_ = c.counter->target();
+            patches_.assign(found.begin(), found.begin() + static_cast<long>(std::min(
+                                                               found.size(), kPatchesWatched)));
+            searched_ = true;
+        }
+        finder_.Cancel();
+    }
+
+    // The counters to search, the one moved last first, each with what it would call left.
+    void Candidates() {
+        candidates_.clear();
+        next_ = 0;
         std::vector<const Watched*> order;
         for (const Watched& w : watched_) {
             const PaintableLayer* layer = w.counter ? w.counter->target() : nullptr;
-            if (layer != nullptr && layer->paintable() && layer->layer() != nullptr)
+            if (!w.finished && layer != nullptr && layer->paintable() && layer->layer() != nullptr)
                 order.push_back(&w);
         }
         std::stable_sort(order.begin(), order.end(), [](const Watched* a, const Watched* b) {
@@ -169,19 +239,12 @@ private:
             const Channel channel = w->movedFrame >= 0 ? w->channel : Channel::Alpha;
             const uint32_t counted = counter.count(channel);
             const bool atOrAbove = w->movedFrame >= 0 ? !w->rising : counted > 0;
-            PaintableLayer& layer = *counter.target();
-            const uint32_t left =
-                atOrAbove ? counted : layer.layer()->surfaceTexelCount() - counted;
+            const PaintLayer& layer = *counter.target()->layer();
+            const uint32_t left = atOrAbove ? counted : layer.surfaceTexelCount() - counted;
             if (left == 0) continue;
-            const LeftoverQuery query{channel, ThresholdByte(counter.threshold), atOrAbove};
-            const std::vector<LeftoverPatch>& found = finder_.Find(*layer.layer(), query);
-            if (found.empty()) continue;
-            target_ = &layer;
-            patches_.assign(found.begin(), found.begin() + static_cast<long>(std::min(
-                                                               found.size(), kPatchesWatched)));
-            return;
+            candidates_.push_back(
+                {w->counter, &layer, {channel, ThresholdByte(counter.threshold), atOrAbove}});
         }
-        target_ = nullptr;
     }
 
     // The largest patch the camera sees now, with its ring clear of every button.
@@ -261,8 +324,14 @@ private:
     }
 
     Engine& engine_;
+    const TaskSteps& steps_ = engine_.Service<TaskSteps>();
+    uint32_t stepsSeen_ = steps_.made;
+    long lastStepFrame_ = -1;
     std::vector<Watched> watched_;
     LeftoverPatchFinder finder_;
+    std::vector<Candidate> candidates_;
+    size_t next_ = 0;
+    bool searching_ = false;
     Ref<PaintableLayer> target_;
     std::vector<LeftoverPatch> patches_;
     std::vector<RaycastHit> hits_;

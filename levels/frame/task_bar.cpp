@@ -3,6 +3,7 @@
 #include <map>
 
 #include "levels/frame/frame.h"
+#include "levels/frame/task_steps.h"
 #include "platform/core/trace.h"
 
 namespace sudsy::frame {
@@ -19,7 +20,7 @@ struct Pending {
 // Running steps by bar, per engine; dropped with the scene.
 class TaskBars {
 public:
-    explicit TaskBars(Engine& engine) {
+    explicit TaskBars(Engine& engine) : steps_(engine.Service<TaskSteps>()) {
         engine.AddSceneUnloadHandler([this] { pending_.clear(); });
     }
 
@@ -32,6 +33,7 @@ public:
         const float from = running ? it->second.target : fill.fillAmount();
         if (running) it->second.step.Kill();
         const float to = relative ? from + target : target;
+        ++steps_.made;
         // A full bar means the last task is done; sums of shares may fall a hair short of 1.
         if (to >= kFullBar) MarkLevelEnding();
         Tween t = tween::FillAmount(fill, to, kTaskStepSeconds);
@@ -42,6 +44,7 @@ public:
     }
 
 private:
+    TaskSteps& steps_;
     std::map<const FillTarget*, Pending> pending_;
 };
 

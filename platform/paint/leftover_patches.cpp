@@ -41,66 +41,115 @@ uint32_t LeftoverPatchFinder::SeamRoot(uint32_t i) {
     return i;
 }
 
-void LeftoverPatchFinder::JoinAcrossSeams(float reach) {
-    if (!(reach > 0) || edges_.empty()) return;
-    for (EdgeTexel& e : edges_) e.cell = CellKey(CellOf(e.position, reach));
-    std::sort(edges_.begin(), edges_.end(),
-              [](const EdgeTexel& a, const EdgeTexel& b) { return a.cell < b.cell; });
-    const float reach2 = reach * reach;
-    for (const EdgeTexel& e : edges_) {
-        const glm::ivec3 c = CellOf(e.position, reach);
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const uint64_t key = CellKey(c + glm::ivec3(dx, dy, dz));
-                    auto it =
-                        std::lower_bound(edges_.begin(), edges_.end(), key,
-                                         [](const EdgeTexel& t, uint64_t k) { return t.cell < k; });
-                    for (; it != edges_.end() && it->cell == key; ++it) {
-                        if (it->patch == e.patch) continue;
-                        const Vec3 d = it->position - e.position;
-                        if (glm::dot(d, d) > reach2) continue;
-                        const uint32_t a = SeamRoot(e.patch), b = SeamRoot(it->patch);
-                        if (a != b) seamParent_[std::max(a, b)] = std::min(a, b);
-                    }
-                }
-    }
-}
-
 const std::vector<LeftoverPatch>& LeftoverPatchFinder::Find(const PaintLayer& layer,
                                                             const LeftoverQuery& query) {
+    Start(layer, query);
+    while (!Continue(std::numeric_limits<uint32_t>::max())) {
+    }
+    return patches_;
+}
+
+void LeftoverPatchFinder::Start(const PaintLayer& layer, const LeftoverQuery& query) {
+    layer_ = &layer;
+    query_ = query;
     const PaintTexture& texture = layer.texture();
-    const int w = texture.width(), h = texture.height();
-    const uint32_t n = static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
-    const Rgba8* texels = texture.texels().data();
+    width_ = texture.width();
+    height_ = texture.height();
     patches_.clear();
+    edges_.clear();
+    state_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), kNoSurface);
+    parent_.resize(state_.size());
+    stepSum_ = 0;
+    steps_ = 0;
+    lastX_ = -2;
+    lastY_ = -1;
+    last_ = Vec3(0);
+    count_ = 0;
+    cursor_ = 0;
+    stage_ = Stage::Classify;
+}
 
-    // Which texels are surface and which are left over; the mean step between neighbours in a
-    // row gives the texel's size on the object.
-    state_.assign(n, kNoSurface);
-    double stepSum = 0;
-    uint32_t steps = 0;
-    int lastX = -2, lastY = -1;
-    Vec3 last{0};
-    layer.ForEachSurfaceTexel([&](int x, int y, Vec3 p) {
-        const uint32_t i = static_cast<uint32_t>(y) * w + x;
-        const int v = ChannelOf(texels[i], query.channel);
-        const bool left = query.atOrAbove ? v >= query.thresholdByte : v < query.thresholdByte;
-        state_[i] = left ? kLeft : kClean;
-        if (y == lastY && x == lastX + 1) {
-            stepSum += glm::length(p - last);
-            ++steps;
+void LeftoverPatchFinder::Cancel() {
+    stage_ = Stage::Idle;
+    layer_ = nullptr;
+    patches_.clear();
+}
+
+bool LeftoverPatchFinder::Continue(uint32_t budget) {
+    budget = std::max(budget, 1u);
+    uint32_t done = 0;
+    // Each stage gets what the ones before it left of the budget; a stage that finishes within
+    // it moves the search on.
+    while (running() && done < budget) {
+        const uint32_t left = budget - done;
+        switch (stage_) {
+            case Stage::Classify:
+                done += Classify(left);
+                break;
+            case Stage::Join:
+                done += Join(left);
+                break;
+            case Stage::Label:
+                done += Label(left);
+                break;
+            case Stage::Sum:
+                done += Sum(left);
+                break;
+            case Stage::Seams:
+                done += Seams(left);
+                break;
+            case Stage::Merge:
+                done += Merge(left);
+                break;
+            case Stage::Emit:
+                done += Emit(left);
+                break;
+            case Stage::Nearest:
+                done += Nearest(left);
+                break;
+            case Stage::Idle:
+            case Stage::Done:
+                break;
         }
-        lastX = x;
-        lastY = y;
-        last = p;
-    });
-    const float step = steps > 0 ? static_cast<float>(stepSum / steps) : 0.0f;
+    }
+    return stage_ == Stage::Done;
+}
 
-    // Connected patches in texture space. A root is always the smallest index of its patch, so
-    // one pass in texture order turns every entry into its patch's id.
-    parent_.resize(n);
-    for (int y = 0; y < h; ++y) {
+// Which texels are surface and which are left over; the mean step between neighbours in a row
+// gives the texel's size on the object.
+uint32_t LeftoverPatchFinder::Classify(uint32_t budget) {
+    const Rgba8* texels = layer_->texture().texels().data();
+    const uint32_t w = static_cast<uint32_t>(width_);
+    uint32_t work = 0;
+    cursor_ = layer_->ForEachSurfaceTexelFrom(cursor_, budget, [&](int x, int y, Vec3 p) {
+        const uint32_t i = static_cast<uint32_t>(y) * w + static_cast<uint32_t>(x);
+        const int v = ChannelOf(texels[i], query_.channel);
+        const bool left = query_.atOrAbove ? v >= query_.thresholdByte : v < query_.thresholdByte;
+        state_[i] = left ? kLeft : kClean;
+        if (y == lastY_ && x == lastX_ + 1) {
+            stepSum_ += glm::length(p - last_);
+            ++steps_;
+        }
+        lastX_ = x;
+        lastY_ = y;
+        last_ = p;
+        ++work;
+    });
+    if (cursor_ >= layer_->surfacePieceCount()) {
+        step_ = steps_ > 0 ? static_cast<float>(stepSum_ / steps_) : 0.0f;
+        cursor_ = 0;
+        stage_ = Stage::Join;
+    }
+    return work;
+}
+
+// Connected patches in texture space, a row at a time. A root is always the smallest index of
+// its patch, so the next stage can label them in one pass in texture order.
+uint32_t LeftoverPatchFinder::Join(uint32_t budget) {
+    const int w = width_;
+    uint32_t work = 0;
+    for (; cursor_ < static_cast<uint32_t>(height_) && work < budget; ++cursor_) {
+        const int y = static_cast<int>(cursor_);
         for (int x = 0; x < w; ++x) {
             const uint32_t i = static_cast<uint32_t>(y) * w + x;
             if (state_[i] != kLeft) continue;
@@ -117,18 +166,44 @@ const std::vector<LeftoverPatch>& LeftoverPatchFinder::Find(const PaintLayer& la
                 if (x + 1 < w) join(i - w + 1);
             }
         }
+        work += static_cast<uint32_t>(w);
     }
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (state_[i] != kLeft) continue;
-        parent_[i] = parent_[i] == i ? count++ : parent_[parent_[i]];
+    if (cursor_ == static_cast<uint32_t>(height_)) {
+        cursor_ = 0;
+        stage_ = Stage::Label;
     }
-    if (count == 0) return patches_;
+    return work;
+}
 
-    // Sums per patch, and the texels on a chart's edge for joining across seams.
-    sums_.assign(count, Sums{});
-    edges_.clear();
-    layer.ForEachSurfaceTexel([&](int x, int y, Vec3 p) {
+// Turns every leftover texel's entry into its patch's id.
+uint32_t LeftoverPatchFinder::Label(uint32_t budget) {
+    const uint32_t n = static_cast<uint32_t>(state_.size());
+    // Mostly a byte test per texel: cheaper than a texel of the other stages.
+    const uint32_t end = cursor_ + std::min(n - cursor_, budget > n / 4 ? n : budget * 4);
+    for (uint32_t i = cursor_; i < end; ++i) {
+        if (state_[i] != kLeft) continue;
+        parent_[i] = parent_[i] == i ? count_++ : parent_[parent_[i]];
+    }
+    const uint32_t work = (end - cursor_ + 3) / 4;
+    cursor_ = end;
+    if (cursor_ == n) {
+        cursor_ = 0;
+        if (count_ == 0) {
+            Finish();
+        } else {
+            sums_.assign(count_, Sums{});
+            stage_ = Stage::Sum;
+        }
+    }
+    return work;
+}
+
+// Sums per patch, and the texels on a chart's edge for joining across seams.
+uint32_t LeftoverPatchFinder::Sum(uint32_t budget) {
+    const int w = width_, h = height_;
+    uint32_t work = 0;
+    cursor_ = layer_->ForEachSurfaceTexelFrom(cursor_, budget, [&](int x, int y, Vec3 p) {
+        ++work;
         const uint32_t i = static_cast<uint32_t>(y) * w + x;
         if (state_[i] != kLeft) return;
         Sums& s = sums_[parent_[i]];
@@ -142,12 +217,67 @@ const std::vector<LeftoverPatch>& LeftoverPatchFinder::Find(const PaintLayer& la
                           state_[i - w] == kNoSurface || state_[i + w] == kNoSurface;
         if (edge) edges_.push_back({0, parent_[i], p});
     });
-    seamParent_.resize(count);
-    std::iota(seamParent_.begin(), seamParent_.end(), 0u);
-    JoinAcrossSeams(step * kSeamReachSteps);
+    if (cursor_ >= layer_->surfacePieceCount()) {
+        cursor_ = 0;
+        seamParent_.resize(count_);
+        std::iota(seamParent_.begin(), seamParent_.end(), 0u);
+        reach_ = step_ * kSeamReachSteps;
+        if (reach_ > 0 && !edges_.empty()) {
+            PrepareSeams();
+            // The sort is one piece of work: about a texel's worth per edge.
+            work += static_cast<uint32_t>(edges_.size());
+            stage_ = Stage::Seams;
+        } else {
+            stage_ = Stage::Merge;
+        }
+    }
+    return work;
+}
 
-    patchOfRoot_.assign(count, 0);
-    for (uint32_t id = 0; id < count; ++id) {
+void LeftoverPatchFinder::PrepareSeams() {
+    for (EdgeTexel& e : edges_) e.cell = CellKey(CellOf(e.position, reach_));
+    std::sort(edges_.begin(), edges_.end(),
+              [](const EdgeTexel& a, const EdgeTexel& b) { return a.cell < b.cell; });
+}
+
+// Joins patches whose chart edges lie within reach of each other on the object.
+uint32_t LeftoverPatchFinder::Seams(uint32_t budget) {
+    // 27 cells looked up per edge texel.
+    constexpr uint32_t kWorkPerEdge = 32;
+    const float reach2 = reach_ * reach_;
+    uint32_t work = 0;
+    const uint32_t edges = static_cast<uint32_t>(edges_.size());
+    for (; cursor_ < edges && work < budget; ++cursor_, work += kWorkPerEdge) {
+        const EdgeTexel& e = edges_[cursor_];
+        const glm::ivec3 c = CellOf(e.position, reach_);
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const uint64_t key = CellKey(c + glm::ivec3(dx, dy, dz));
+                    auto it =
+                        std::lower_bound(edges_.begin(), edges_.end(), key,
+                                         [](const EdgeTexel& t, uint64_t k) { return t.cell < k; });
+                    for (; it != edges_.end() && it->cell == key; ++it) {
+                        if (it->patch == e.patch) continue;
+                        const Vec3 d = it->position - e.position;
+                        if (glm::dot(d, d) > reach2) continue;
+                        const uint32_t a = SeamRoot(e.patch), b = SeamRoot(it->patch);
+                        if (a != b) seamParent_[std::max(a, b)] = std::min(a, b);
+                    }
+                }
+    }
+    if (cursor_ == edges) {
+        cursor_ = 0;
+        stage_ = Stage::Merge;
+    }
+    return work;
+}
+
+// Patches joined across seams pool their sums in their root.
+uint32_t LeftoverPatchFinder::Merge(uint32_t budget) {
+    uint32_t work = 0;
+    for (; cursor_ < count_ && work < budget; ++cursor_, ++work) {
+        const uint32_t id = cursor_;
         const uint32_t root = SeamRoot(id);
         seamParent_[id] = root;
         if (root == id) continue;
@@ -159,7 +289,18 @@ const std::vector<LeftoverPatch>& LeftoverPatchFinder::Find(const PaintLayer& la
         into.z += from.z;
         into.squares += from.squares;
     }
-    for (uint32_t id = 0; id < count; ++id) {
+    if (cursor_ == count_) {
+        cursor_ = 0;
+        patchOfRoot_.assign(count_, 0);
+        stage_ = Stage::Emit;
+    }
+    return work;
+}
+
+uint32_t LeftoverPatchFinder::Emit(uint32_t budget) {
+    uint32_t work = 0;
+    for (; cursor_ < count_ && work < budget; ++cursor_, ++work) {
+        const uint32_t id = cursor_;
         if (seamParent_[id] != id) continue;
         Sums& s = sums_[id];
         const double k = s.texels;
@@ -170,13 +311,23 @@ const std::vector<LeftoverPatch>& LeftoverPatchFinder::Find(const PaintLayer& la
         const float radius = static_cast<float>(std::sqrt(std::max(2 * spread, 0.0)));
         s.nearest = std::numeric_limits<float>::infinity();
         patchOfRoot_[id] = static_cast<uint32_t>(patches_.size());
-        patches_.push_back({s.texels, centroid, centroid, std::max(radius, step * 0.5f)});
+        patches_.push_back({s.texels, centroid, centroid, std::max(radius, step_ * 0.5f)});
     }
+    if (cursor_ == count_) {
+        cursor_ = 0;
+        stage_ = Stage::Nearest;
+    }
+    return work;
+}
 
-    // The texel nearest each centroid stands for the patch: a ring of dirt has its centroid in
-    // the clean middle, off the surface.
-    layer.ForEachSurfaceTexel([&](int x, int y, Vec3 p) {
-        const uint32_t i = static_cast<uint32_t>(y) * w + x;
+// The texel nearest each centroid stands for the patch: a ring of dirt has its centroid in the
+// clean middle, off the surface.
+uint32_t LeftoverPatchFinder::Nearest(uint32_t budget) {
+    const uint32_t w = static_cast<uint32_t>(width_);
+    uint32_t work = 0;
+    cursor_ = layer_->ForEachSurfaceTexelFrom(cursor_, budget, [&](int x, int y, Vec3 p) {
+        ++work;
+        const uint32_t i = static_cast<uint32_t>(y) * w + static_cast<uint32_t>(x);
         if (state_[i] != kLeft) return;
         const uint32_t root = seamParent_[parent_[i]];
         LeftoverPatch& patch = patches_[patchOfRoot_[root]];
@@ -187,10 +338,19 @@ const std::vector<LeftoverPatch>& LeftoverPatchFinder::Find(const PaintLayer& la
             patch.center = p;
         }
     });
+    if (cursor_ >= layer_->surfacePieceCount()) {
+        work += static_cast<uint32_t>(patches_.size());
+        Finish();
+    }
+    return work;
+}
+
+void LeftoverPatchFinder::Finish() {
     std::stable_sort(
         patches_.begin(), patches_.end(),
         [](const LeftoverPatch& a, const LeftoverPatch& b) { return a.texels > b.texels; });
-    return patches_;
+    layer_ = nullptr;
+    stage_ = Stage::Done;
 }
 
 size_t LeftoverPatchFinder::memoryBytes() const {

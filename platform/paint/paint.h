@@ -212,6 +212,13 @@ public:
     // Surface texels with their object-space positions as stored (quantised to the grid).
     template <typename Fn>  // Fn(int x, int y, Vec3 objectPosition)
     void ForEachSurfaceTexel(Fn&& fn) const;
+    // The same texels in the same order, a slice at a time, for work spread over frames: visits
+    // the pieces (runs of a row's neighbouring texels) from `firstPiece` on until at least
+    // `texelBudget` texels are done, and returns the piece to go on from, surfacePieceCount()
+    // once all are done.
+    template <typename Fn>  // Fn(int x, int y, Vec3 objectPosition)
+    uint32_t ForEachSurfaceTexelFrom(uint32_t firstPiece, uint32_t texelBudget, Fn&& fn) const;
+    uint32_t surfacePieceCount() const;
     bool IsSurfaceTexel(int x, int y) const;
 
     // Heap bytes held: texture, texel table, grid and spans.
@@ -219,6 +226,8 @@ public:
 
 private:
     void ForEachSurfaceTexelImpl(void (*fn)(void*, int, int, Vec3), void* ctx) const;
+    uint32_t ForEachSurfaceTexelFromImpl(uint32_t firstPiece, uint32_t texelBudget,
+                                         void (*fn)(void*, int, int, Vec3), void* ctx) const;
     ChannelCounts FullRecountByte(int threshold) const;
 
     std::unique_ptr<paint_internal::SurfaceTable> table_;  // first: it validates the settings
@@ -232,6 +241,14 @@ private:
 template <typename Fn>
 void PaintLayer::ForEachSurfaceTexel(Fn&& fn) const {
     ForEachSurfaceTexelImpl(
+        [](void* ctx, int x, int y, Vec3 p) { (*static_cast<Fn*>(ctx))(x, y, p); }, &fn);
+}
+
+template <typename Fn>
+uint32_t PaintLayer::ForEachSurfaceTexelFrom(uint32_t firstPiece, uint32_t texelBudget,
+                                             Fn&& fn) const {
+    return ForEachSurfaceTexelFromImpl(
+        firstPiece, texelBudget,
         [](void* ctx, int x, int y, Vec3 p) { (*static_cast<Fn*>(ctx))(x, y, p); }, &fn);
 }
 

@@ -88,6 +88,23 @@ void PaintLayer::ForEachSurfaceTexelImpl(void (*fn)(void*, int, int, Vec3), void
     paint_internal::ForEachTexel(*table_, [&](int x, int y, Vec3 p) { fn(ctx, x, y, p); });
 }
 
+uint32_t PaintLayer::ForEachSurfaceTexelFromImpl(uint32_t firstPiece, uint32_t texelBudget,
+                                                 void (*fn)(void*, int, int, Vec3),
+                                                 void* ctx) const {
+    const paint_internal::RunColumns& runs = table_->runs;
+    uint32_t piece = firstPiece, done = 0;
+    for (; piece < runs.size() && done < texelBudget; ++piece) {
+        for (int i = 0; i < runs.length(piece); ++i)
+            fn(ctx, runs.x(piece) + i, runs.y(piece), runs.Position(piece, i));
+        done += static_cast<uint32_t>(runs.length(piece));
+    }
+    return piece;
+}
+
+uint32_t PaintLayer::surfacePieceCount() const {
+    return static_cast<uint32_t>(table_->runs.size());
+}
+
 size_t PaintLayer::memoryBytes() const {
     return texture_.texels().capacity() * sizeof(Rgba8) + table_->memoryBytes() +
            slots_.capacity() * sizeof(paint_internal::CountSlot);

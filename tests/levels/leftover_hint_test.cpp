@@ -146,6 +146,33 @@ TEST_F(LeftoverHintTest, StoppedTimeDoesNotCountTowardsTheStall) {
     EXPECT_FALSE(RingShown()) << "nor shows while the game stands still";
 }
 
+TEST_F(LeftoverHintTest, LeavesWhatAFinishedPhaseAcceptedUntilTheLayerIsWorkedAnotherWay) {
+    Seconds(0.2f);  // the counter has counted once
+    Object& sponge = engine.CreateObject("Sponge");
+    sponge.transform().SetPosition({kPatch.x + kPatchRadius, 0, kPatch.y});
+    auto& brush = sponge.AddComponent<SphereBrush>();
+    brush.radius = 0.06f;
+    brush.hardness = 1;
+    Seconds(2 * kDt);
+    sponge.SetActive(false);
+    // The level's test passes on what is left, and its bar steps on.
+    auto& bar = engine.CreateObject("Fill").AddComponent<Image>();
+    bar.SetFillAmount(0);
+    frame::TaskStep(bar, 0.5f);
+    Seconds(2 * frame::kHintIdleSeconds);
+    ASSERT_FALSE(frame::LevelEnding());
+    EXPECT_FALSE(RingShown()) << "the rest of a finished phase is not pointed at";
+
+    // The next phase lays a coat on the same layer: what it has still to cover is the hint's.
+    brush.mode = BrushMode::LayOn;
+    sponge.transform().SetPosition({0.8f, 0, 0.2f});
+    sponge.SetActive(true);
+    Seconds(2 * kDt);
+    sponge.SetActive(false);
+    Seconds(frame::kHintIdleSeconds + 0.2f);
+    EXPECT_TRUE(RingShown());
+}
+
 class LeftoverHintWithout;
 
 struct NoRingCase {

@@ -2,6 +2,8 @@
 // object, largest first.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/paint/leftover_patches.h"
 #include "platform/render/mesh_generators.h"
 #include "tests/paint/paint_fixtures.h"
@@ -101,6 +103,67 @@ TEST(LeftoverPatches, AreNoneOnACleanLayerAndTheFinderCanBeUsedAgain) {
     PaintLayer small(paint_test::FlatSquare(1, 4), paint_test::Opaque(16));
     ASSERT_EQ(finder.Find(small, kDirt).size(), 1u) << "a smaller layer after a larger one";
     EXPECT_EQ(finder.Find(small, kDirt)[0].texels, small.surfaceTexelCount());
+}
+
+// The hint spreads its search over frames; whatever the slice, it must find what one go finds.
+TEST(LeftoverPatches, FoundASliceAtATimeAreExactlyThoseFoundInOneGo) {
+    const auto grime = [](int size) {
+        LayerSettings s = paint_test::Opaque(size);
+        s.init.pattern = PatternKind::Grime;
+        s.init.coverage = 0.5f;
+        s.init.scale = 6;
+        return s;
+    };
+    const struct {
+        const char* name;
+        Mesh mesh;
+        LayerSettings settings;
+        LeftoverQuery query;
+    } cases[] = {
+        {"blotches", paint_test::FlatSquare(1, 4), grime(128), kDirt},
+        {"bare between blotches",
+         paint_test::FlatSquare(1, 4),
+         grime(128),
+         {Channel::Alpha, ThresholdByte(0.5f), false}},
+        {"blotches over a sphere's seams", MakeSphere({}), grime(256), kDirt},
+    };
+    for (const auto& c : cases) {
+        const PaintLayer layer(c.mesh, c.settings);
+        LeftoverPatchFinder oneGo;
+        const std::vector<LeftoverPatch> whole = oneGo.Find(layer, c.query);
+        ASSERT_GT(whole.size(), 2u) << c.name;
+        for (const uint32_t budget : {1u, 97u, 5000u}) {
+            SCOPED_TRACE(std::string(c.name) + ", budget " + std::to_string(budget));
+            LeftoverPatchFinder sliced;
+            sliced.Start(layer, c.query);
+            int slices = 1;
+            while (!sliced.Continue(budget)) ++slices;
+            EXPECT_GT(slices, 2);
+            ASSERT_EQ(sliced.patches().size(), whole.size());
+            for (size_t i = 0; i < whole.size(); ++i) {
+                const LeftoverPatch &a = sliced.patches()[i], &b = whole[i];
+                ASSERT_TRUE(a.texels == b.texels && a.centroid == b.centroid &&
+                            a.center == b.center && a.radius == b.radius)
+                    << "patch " << i;
+            }
+        }
+    }
+}
+
+TEST(LeftoverPatches, AStartOverASearchUnderWayBeginsAfresh) {
+    PaintLayer blobs(paint_test::FlatSquare(1, 4), Clean());
+    Blob(blobs, {0.3f, 0, 0.3f}, 0.1f);
+    Blob(blobs, {0.7f, 0, 0.7f}, 0.1f);
+    PaintLayer solid(paint_test::FlatSquare(1, 4), paint_test::Opaque(64));
+    LeftoverPatchFinder finder;
+    finder.Start(blobs, kDirt);
+    for (int i = 0; i < 20; ++i) ASSERT_FALSE(finder.Continue(500));
+    finder.Start(solid, kDirt);
+    while (!finder.Continue(500)) {
+    }
+    ASSERT_EQ(finder.patches().size(), 1u);
+    EXPECT_EQ(finder.patches()[0].texels, solid.surfaceTexelCount());
+    EXPECT_TRUE(finder.Continue(500)) << "a finished search stays finished";
 }
 
 }  // namespace
