@@ -76,7 +76,7 @@ public:
         if (auto at = overlay_.ElementCenter(name)) return at;
         return sudsy::UiElementCenter(engine_, name);
     }
-    std::string CurrentScene() override { return engine_.sceneName(); }
+    const std::string& CurrentScene() override { return engine_.sceneName(); }
     double SceneTime() override { return engine_.time.sceneTime; }
     // A recorded play's window events come back as the window sent them.
     void SetFocused(bool focused) override { game_.SetFocused(focused); }

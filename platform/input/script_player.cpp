@@ -54,7 +54,8 @@ struct ScriptPlayer::State {
     long startFrame = 0;
     bool resolved = false;
     std::vector<Vec2> points;
-    std::optional<PointerPath> path;
+    std::vector<Vec2> found;  // Resolve's, kept so a step's search allocates nothing
+    PointerPath path;         // drags and sweeps
     Vec2 from{0};
     std::vector<std::string> lines;  // log lines since a wait_log began
 
@@ -83,9 +84,9 @@ struct ScriptPlayer::State {
         startFrame = frame;
         resolved = false;
         points.clear();
-        path.reset();
         lines.clear();
-        trace::Emit("script_step", {{"path", s.path}, {"step", s.keyword}});
+        if (trace::Wanted("script_step"))
+            trace::Emit("script_step", {{"path", s.path}, {"step", s.keyword}});
     }
 
     Outcome Fail(const std::string& what) {
@@ -107,7 +108,7 @@ struct ScriptPlayer::State {
     // Finds the step's points (and the swept bounds) once; until then, Wait or time out.
     Outcome Resolve() {
         if (resolved) return Outcome::Done;
-        std::vector<Vec2> found;
+        found.clear();
         std::string missing;
         for (const ScriptPoint& p : step->points) {
             std::optional<Vec2> at;
@@ -124,7 +125,7 @@ struct ScriptPlayer::State {
         }
         if (missing.empty() && step->kind == StepKind::Sweep) {
             if (const auto bounds = world.ObjectScreenBounds(step->text))
-                found = ZigzagPoints(*bounds, step->lanes, step->columns, step->margin);
+                ZigzagPoints(*bounds, step->lanes, step->columns, step->margin, found);
             else
                 missing = "no object named \"" + step->text + "\"";
         }
@@ -134,7 +135,7 @@ struct ScriptPlayer::State {
                 return Fail(missing + " on screen after " + Seconds(limit));
             return Outcome::Wait;
         }
-        points = std::move(found);
+        points.swap(found);
         resolved = true;
         start = now;  // timed steps count from the frame their target was found
         from = pointer;
@@ -195,8 +196,8 @@ struct ScriptPlayer::State {
             if (kind == StepKind::Release && !pointerDown) return Fail("the pointer is not down");
             if (const Outcome o = Resolve(); o != Outcome::Done) return o;
             if (kind == StepKind::Drag || kind == StepKind::Sweep) {
-                path.emplace(points);
-                Press(path->front());
+                path.Set(points);
+                Press(path.front());
             } else if (presses) {
                 Press(points[0]);
             }
@@ -221,9 +222,9 @@ struct ScriptPlayer::State {
                 return Outcome::Done;
             default: {  // drag, sweep
                 const double t = Progress();
-                if (t > 0) MoveTo(path->At(t));
+                if (t > 0) MoveTo(path.At(t));
                 if (t < 1) return Outcome::Wait;
-                if (!step->keepDown) Release(path->back());
+                if (!step->keepDown) Release(path.back());
                 return Outcome::Done;
             }
         }
@@ -241,18 +242,20 @@ struct ScriptPlayer::State {
     }
 
     // A wait until something holds, failing after its timeout (the step's, else the script's).
-    Outcome Until(bool met, const std::string& otherwise) {
+    // The message is made only on failure: waits run every frame.
+    template <class Message>
+    Outcome Until(bool met, const Message& otherwise) {
         if (met) return Outcome::Done;
         const auto limit = step->timeout ? step->timeout : data().timeout;
         if (limit && now - start + kEpsilon >= *limit)
-            return Fail(otherwise + " after " + Seconds(*limit));
+            return Fail(otherwise() + " after " + Seconds(*limit));
         return Outcome::Wait;
     }
 
     Outcome RunWaitLog() {
         for (const std::string& line : lines)
             if (line.find(step->text) != std::string::npos) return Outcome::Done;
-        return Until(false, "no log line containing \"" + step->text + "\"");
+        return Until(false, [&] { return "no log line containing \"" + step->text + "\""; });
     }
 
     Outcome Run() {
@@ -264,15 +267,17 @@ struct ScriptPlayer::State {
             case StepKind::WaitLog:
                 return RunWaitLog();
             case StepKind::WaitScene: {
-                const std::string scene = world.CurrentScene();
-                return Until(scene == step->text,
-                             "the scene is \"" + scene + "\", not \"" + step->text + "\",");
+                const std::string& scene = world.CurrentScene();
+                return Until(scene == step->text, [&] {
+                    return "the scene is \"" + scene + "\", not \"" + step->text + "\",";
+                });
             }
             case StepKind::WaitTime: {
                 const double t = world.SceneTime();
-                return Until(
-                    t + kEpsilon >= step->value,
-                    "the scene time is " + Seconds(t) + ", short of " + Seconds(step->value) + ",");
+                return Until(t + kEpsilon >= step->value, [&] {
+                    return "the scene time is " + Seconds(t) + ", short of " +
+                           Seconds(step->value) + ",";
+                });
             }
             case StepKind::Log:
                 Log("script: " + step->text);
