@@ -109,31 +109,35 @@ struct ScriptPlayer::State {
     Outcome Resolve() {
         if (resolved) return Outcome::Done;
         found.clear();
-        std::string missing;
+        // Kept as what is missing, not as a message: a step may look for many frames.
+        const ScriptPoint* missingPoint = nullptr;
+        bool missingSwept = false;
         for (const ScriptPoint& p : step->points) {
             std::optional<Vec2> at;
             if (p.kind == ScriptPoint::Kind::Screen) at = OnScreen(p);
             if (p.kind == ScriptPoint::Kind::Object) at = world.ObjectScreenPoint(p.name);
             if (p.kind == ScriptPoint::Kind::Ui) at = world.UiElementCenter(p.name);
             if (!at) {
-                missing = (p.kind == ScriptPoint::Kind::Ui ? "no UI element named \""
-                                                           : "no object named \"") +
-                          p.name + "\"";
+                missingPoint = &p;
                 break;
             }
             found.push_back(*at);
         }
-        if (missing.empty() && step->kind == StepKind::Sweep) {
+        if (missingPoint == nullptr && step->kind == StepKind::Sweep) {
             if (const auto bounds = world.ObjectScreenBounds(step->text))
                 ZigzagPoints(*bounds, step->lanes, step->columns, step->margin, found);
             else
-                missing = "no object named \"" + step->text + "\"";
+                missingSwept = true;
         }
-        if (!missing.empty()) {
+        if (missingPoint != nullptr || missingSwept) {
             const double limit = step->timeout.value_or(kDefaultLookTimeout);
-            if (now - start + kEpsilon >= limit)
-                return Fail(missing + " on screen after " + Seconds(limit));
-            return Outcome::Wait;
+            if (now - start + kEpsilon < limit) return Outcome::Wait;
+            const std::string missing = missingSwept ? "no object named \"" + step->text + "\""
+                                                     : (missingPoint->kind == ScriptPoint::Kind::Ui
+                                                            ? "no UI element named \""
+                                                            : "no object named \"") +
+                                                           missingPoint->name + "\"";
+            return Fail(missing + " on screen after " + Seconds(limit));
         }
         points.swap(found);
         resolved = true;
