@@ -27,8 +27,9 @@ TEST(BlockPool, HandsAFreedBlockOutAgainButNeverOneStillInUse) {
         EXPECT_EQ(std::set<unsigned char*>(live.begin(), live.end()).size(), live.size());
         block_pool::Give(live[3], c.bytes);
         auto* again = static_cast<unsigned char*>(block_pool::Take(c.bytes));
-        if (c.bytes <= block_pool::kLargest)
+        if (c.bytes <= block_pool::kLargest) {
             EXPECT_EQ(again, live[3]) << "the freed block is reused";
+        }
         std::memset(again, 0xee, c.bytes);
         for (int i = 0; i < 8; ++i) {
             if (i == 3) continue;
