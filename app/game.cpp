@@ -13,6 +13,7 @@
 #include "platform/ads/ads.h"
 #include "platform/ads/overlay.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/clip_cache.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/haptics/haptics.h"
@@ -228,6 +229,8 @@ bool Game::Boot(std::string& error) {
     });
 
     RegisterSceneFiles(e, (fs::path(data) / "scenes").string());
+    // Every level shows the shared screens: their sounds are rendered once, under the boot.
+    PrerenderSounds((fs::path(data) / "scenes" / "prefabs").string());
     if (engineSetup_) engineSetup_(e);
     const std::string first = firstScene.empty() ? kFirstScene : firstScene;
     if (!e.HasScene(first)) {

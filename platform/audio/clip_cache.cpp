@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <vector>
+
+#include "platform/audio/audio_source.h"
+#include "platform/io/scene_file.h"
 
 namespace sudsy {
 
@@ -54,6 +59,21 @@ std::shared_ptr<const AudioClip> CachedClip(const std::string& key,
     c.entries.push_back({key, clip, bytes, c.clock});
     c.bytes += bytes;
     return clip;
+}
+
+void PrerenderSounds(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
+        if (file.path().extension() != ".json") continue;
+        try {
+            const nlohmann::json doc = ReadJsonFile(file.path().string());
+            if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_array()) continue;
+            for (const auto& asset : doc["assets"])
+                if (asset.is_object() && asset.value("kind", "") == "sound") ParseSoundAsset(asset);
+        } catch (const std::exception&) {
+            // The scene that uses the file says what is wrong with it.
+        }
+    }
 }
 
 size_t CachedClipBytes() {

@@ -19,6 +19,10 @@ class PointerPath {
 public:
     // Follows `points` from now on (at least one).
     void Set(const std::vector<Vec2>& points);
+    void Reserve(size_t points) {
+        points_.reserve(points);
+        lengthTo_.reserve(points);
+    }
     // The point a share `t` (0 to 1) of the whole length along.
     Vec2 At(double t) const;
     Vec2 front() const { return points_.front(); }

@@ -324,6 +324,11 @@ ScriptPlayer::ScriptPlayer(InputScript script, ScriptWorld& world, Input& input)
     State* s = state_.get();
     s->pointer = input.mousePosition();
     s->stack.push_back({&s->data().steps, 0, 0});
+    // Room for a step's points up front, so the bot's first drags do not grow them mid-level.
+    constexpr size_t kPoints = 64;
+    s->points.reserve(kPoints);
+    s->found.reserve(kPoints);
+    s->path.Reserve(kPoints);
     // Log lines matter only while a step waits for one.
     s->listener = trace::AddListener(
         [s](const nlohmann::json& e) { s->lines.push_back(e.value("text", "")); },
