@@ -15,7 +15,8 @@
 namespace {
 
 struct Result {
-    double nanoseconds = 0;  // real time per iteration
+    double nanoseconds = 0;     // real time per iteration
+    double cpuNanoseconds = 0;  // the process's own time per iteration
     std::map<std::string, double> counters;
 };
 // In the order the programs reported them (the levels in the order of play).
@@ -69,6 +70,7 @@ bool Read(const std::string& path, Results& out, std::string& error) {
         if (b.value("run_type", "") != "iteration" || b.value("error_occurred", false)) continue;
         Result r;
         r.nanoseconds = ToNanoseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
+        r.cpuNanoseconds = ToNanoseconds(b.value("cpu_time", 0.0), b.value("time_unit", "ns"));
         for (const auto& [key, value] : b.items())
             if (IsCounter(key) && value.is_number()) r.counters[key] = value.get<double>();
         // Names end in "/iterations:1/manual_time" and the like for fixed runs; keep the base.
@@ -197,16 +199,18 @@ void AddLevelRows(const Results& r, std::vector<Row>& rows) {
 
 // A family of runs "NAME/x" as a table of x against time, with the growth each step shows: the
 // exponent k of time - base ~ x^k between neighbours (1 is a straight line) and the cost per unit
-// of x above the base (x = 0) run, where there is one.
+// of x above the base (x = 0) run, where there is one. CPU time: the shared machine's other work
+// lands in the real time of whole-level frames and bends the line.
 void PrintGrowth(const Results& r, const std::string& family, const char* title, const char* unit) {
     std::vector<std::pair<double, double>> points;  // x, milliseconds
     for (const auto& [name, res] : r)
         if (name.rfind(family + "/", 0) == 0)
-            points.emplace_back(std::stod(name.substr(family.size() + 1)), res.nanoseconds / 1e6);
+            points.emplace_back(std::stod(name.substr(family.size() + 1)),
+                                res.cpuNanoseconds / 1e6);
     if (points.size() < 2) return;
     std::sort(points.begin(), points.end());
     const double base = points.front().first == 0 ? points.front().second : 0;
-    std::printf("\n%s:\n\n  %10s  %10s  %16s  %8s\n", title, unit, "ms", "us per unit above 0",
+    std::printf("\n%s:\n\n  %10s  %10s  %20s  %8s\n", title, unit, "cpu ms", "us per unit above 0",
                 "growth");
     bool straight = true;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -219,7 +223,7 @@ void PrintGrowth(const Results& r, const std::string& family, const char* title,
             growth = Format("x^%.2f", k);
             straight = straight && k > 0.8 && k < 1.2;
         }
-        std::printf("  %10.0f  %10.3f  %16s  %8s\n", x, ms, perUnit.c_str(), growth.c_str());
+        std::printf("  %10.0f  %10.3f  %20s  %8s\n", x, ms, perUnit.c_str(), growth.c_str());
     }
     std::printf("  %s\n", straight ? "a straight line over the range"
                                    : "not a straight line: see the growth column");
