@@ -28,7 +28,7 @@ thread_local Lists t_lists;
 
 void* Take(size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (bytes > kLargest) return ::operator new(bytes);
+    if (!kKeepsBlocks || bytes > kLargest) return ::operator new(bytes);
     const size_t c = ClassOf(bytes);
     if (FreeBlock* b = t_lists.heads[c]) {
         t_lists.heads[c] = b->next;
@@ -40,7 +40,7 @@ void* Take(size_t bytes) {
 void Give(void* block, size_t bytes) noexcept {
     if (block == nullptr) return;
     if (bytes == 0) bytes = 1;
-    if (bytes > kLargest) {
+    if (!kKeepsBlocks || bytes > kLargest) {
         ::operator delete(block);
         return;
     }

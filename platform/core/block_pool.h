@@ -11,6 +11,20 @@ namespace sudsy::block_pool {
 inline constexpr size_t kGrain = 64;         // sizes round up to this
 inline constexpr size_t kLargest = 64 * 64;  // above this, the ordinary heap
 
+// Under the address sanitizer every block goes to the heap, so that a sequence or tween used
+// after it was freed is still caught rather than hidden in a reused block.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKeepsBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kKeepsBlocks = false;
+#else
+inline constexpr bool kKeepsBlocks = true;
+#endif
+#else
+inline constexpr bool kKeepsBlocks = true;
+#endif
+
 void* Take(size_t bytes);
 void Give(void* block, size_t bytes) noexcept;
 

@@ -27,7 +27,7 @@ TEST(BlockPool, HandsAFreedBlockOutAgainButNeverOneStillInUse) {
         EXPECT_EQ(std::set<unsigned char*>(live.begin(), live.end()).size(), live.size());
         block_pool::Give(live[3], c.bytes);
         auto* again = static_cast<unsigned char*>(block_pool::Take(c.bytes));
-        if (c.bytes <= block_pool::kLargest) {
+        if (block_pool::kKeepsBlocks && c.bytes <= block_pool::kLargest) {
             EXPECT_EQ(again, live[3]) << "the freed block is reused";
         }
         std::memset(again, 0xee, c.bytes);
