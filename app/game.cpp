@@ -14,6 +14,7 @@
 #include "platform/ads/ads.h"
 #include "platform/ads/overlay.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/clip_cache.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/haptics/haptics.h"
@@ -77,7 +78,7 @@ public:
         if (auto at = overlay_.ElementCenter(name)) return at;
         return sudsy::UiElementCenter(engine_, name);
     }
-    std::string CurrentScene() override { return engine_.sceneName(); }
+    const std::string& CurrentScene() override { return engine_.sceneName(); }
     double SceneTime() override { return engine_.time.sceneTime; }
     // A recorded play's window events come back as the window sent them.
     void SetFocused(bool focused) override { game_.SetFocused(focused); }
@@ -231,6 +232,8 @@ bool Game::Boot(std::string& error) {
     // A bot needs no hint, and a headless run stays as it was unless asked.
     if (windowed || options_.hints) frame::EnableLeftoverHint(e);
     RegisterSceneFiles(e, (fs::path(data) / "scenes").string());
+    // Every level shows the shared screens: their sounds are rendered once, under the boot.
+    PrerenderSounds((fs::path(data) / "scenes" / "prefabs").string());
     if (engineSetup_) engineSetup_(e);
     const std::string first = firstScene.empty() ? kFirstScene : firstScene;
     if (!e.HasScene(first)) {

@@ -30,7 +30,7 @@ struct Options {
     std::optional<int> screenshotEvery;
     std::string dataDir;  // where scenes/ and settings/ live
     std::vector<std::string> levels;
-    int rounds = 1;  // with --autoplay: times round the roster
+    int rounds = 1;      // with --autoplay: times round the roster
     bool hints = false;  // the leftover-dirt hint in headless and bot runs (a window always has it)
 };
 

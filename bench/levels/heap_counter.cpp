@@ -1,5 +1,7 @@
 #include "heap_counter.h"
 
+#include "alloc_sites.h"
+
 #include <malloc.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@ void* Take(size_t size, size_t align) {
                   ? std::malloc(size == 0 ? 1 : size)
                   : std::aligned_alloc(align, (size + align - 1) / align * align);
     if (p == nullptr) return nullptr;
+    NoteAllocationSite();
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     const size_t live =
         gLive.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "alloc_sites.h"
 #include "app/game.h"
 #include "app/level_player.h"
 #include "app/soak.h"
@@ -29,7 +31,9 @@ struct LevelFigures {
     double seconds = 0;
     double loadMs = 0;  // the frame that loaded it (the longest, for a scene met more than once)
     long frames = 0;
+    long playFrames = 0;  // all but the loads
     long paintFrames = 0;
+    uint64_t frameAllocations = 0;       // every frame but the loads
     uint64_t paintFrameAllocations = 0;  // whole frames that painted
     uint64_t paintPhaseAllocations = 0;  // their paint phases alone
     size_t peakHeapBytes = 0;
@@ -52,6 +56,7 @@ class RosterProbe {
 public:
     explicit RosterProbe(Engine& engine) : engine_(engine) {
         frameStart_ = engine.AddPhaseHandler(Phase::Input, phase_order::kFirst, [this] {
+            RecordAllocationSites(recordSites_);
             frameAllocations_ = ReadHeapCount().allocations;
         });
         paintStart_ = engine.AddPhaseHandler(Phase::Paint, phase_order::kFirst, [this] {
@@ -69,6 +74,8 @@ public:
     // that one counts as its load time, not among its frame times. The loading scene's visits
     // between levels add up in one entry.
     void AfterFrame(double ms) {
+        const uint64_t allocations = ReadHeapCount().allocations - frameAllocations_;
+        RecordAllocationSites(false);
         const std::string& scene = engine_.sceneName();
         const bool loaded = scene != current_;
         if (loaded) {
@@ -79,15 +86,20 @@ public:
             }
         }
         LevelFigures& f = *Find(scene);
-        if (loaded)
+        if (loaded) {
             f.loadMs = std::max(f.loadMs, ms);
-        else
+            DropRecordedSites();
+        } else {
             f.times.Add(ms);
+            f.frameAllocations += allocations;
+            ++f.playFrames;
+            KeepRecordedSites();
+        }
         f.seconds += ms / 1000.0;
         ++f.frames;
         if (TexelsPaintedLastFrame(engine_) > 0) {
             ++f.paintFrames;
-            f.paintFrameAllocations += ReadHeapCount().allocations - frameAllocations_;
+            f.paintFrameAllocations += allocations;
             f.paintPhaseAllocations += paintAllocations_;
         }
         // The peaks since the last frame's end, read and reset outside the timed frame.
@@ -98,6 +110,7 @@ public:
     }
 
     std::vector<LevelFigures> levels;  // in the order first met
+    bool recordSites_ = false;
 
 private:
     LevelFigures* Find(const std::string& scene) {
@@ -112,6 +125,11 @@ private:
     uint64_t frameAllocations_ = 0;
     uint64_t paintAllocations_ = 0;
 };
+
+int SitesToPrint() {
+    const char* n = std::getenv("SUDSY_ALLOC_SITES");
+    return n != nullptr ? std::atoi(n) : 0;
+}
 
 // One round of the roster from a new player's first launch; false with a message on failure.
 bool PlayRoster(std::vector<LevelFigures>& out, std::string& error) {
@@ -128,6 +146,7 @@ bool PlayRoster(std::vector<LevelFigures>& out, std::string& error) {
         if (game.Boot(error)) {
             LevelPlayer player(game, options, nullptr);
             RosterProbe probe(game.engine());
+            probe.recordSites_ = SitesToPrint() > 0;
             player.SetFrameObserver([&](double ms) { probe.AfterFrame(ms); });
             ok = player.GoToNextLevel(kLoadingScene) && player.PlayRound([&](const LevelResult& r) {
                 if (!r.ok) error = r.scene + ": " + r.result;
@@ -152,6 +171,9 @@ void Report(benchmark::State& state, const LevelFigures& f) {
     state.counters["p99_ms"] = p99;
     state.counters["p50_of_budget"] = p50 / kFrameBudgetMs;
     state.counters["p99_of_budget"] = p99 / kFrameBudgetMs;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(f.frameAllocations) / std::max(1.0, static_cast<double>(f.playFrames));
+    state.counters["allocs_after_load"] = static_cast<double>(f.frameAllocations);
     state.counters["paint_frames"] = static_cast<double>(f.paintFrames);
     const double paintFrames = f.paintFrames > 0 ? static_cast<double>(f.paintFrames) : 1;
     state.counters["allocs_per_paint_frame"] =
@@ -176,6 +198,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "levels_bench: the roster did not play through: %s\n", error.c_str());
         return 1;
     }
+    if (const int top = SitesToPrint(); top > 0) PrintAllocationSites(stderr, top);
     for (const LevelFigures& f : levels) {
         benchmark::RegisterBenchmark(("BM_Level/" + f.scene).c_str(),
                                      [&f](benchmark::State& s) { Report(s, f); })

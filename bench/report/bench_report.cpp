@@ -1,6 +1,7 @@
 // The benchmark report: reads the JSON results of every benchmark program of one run and prints
 // the ratios the game is judged by, each from two figures measured side by side in that run,
 // then every benchmark's own time.   bench_report RESULT.json...
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -14,7 +15,8 @@
 namespace {
 
 struct Result {
-    double nanoseconds = 0;  // real time per iteration
+    double nanoseconds = 0;     // real time per iteration
+    double cpuNanoseconds = 0;  // the process's own time per iteration
     std::map<std::string, double> counters;
 };
 // In the order the programs reported them (the levels in the order of play).
@@ -68,6 +70,7 @@ bool Read(const std::string& path, Results& out, std::string& error) {
         if (b.value("run_type", "") != "iteration" || b.value("error_occurred", false)) continue;
         Result r;
         r.nanoseconds = ToNanoseconds(b.value("real_time", 0.0), b.value("time_unit", "ns"));
+        r.cpuNanoseconds = ToNanoseconds(b.value("cpu_time", 0.0), b.value("time_unit", "ns"));
         for (const auto& [key, value] : b.items())
             if (IsCounter(key) && value.is_number()) r.counters[key] = value.get<double>();
         // Names end in "/iterations:1/manual_time" and the like for fixed runs; keep the base.
@@ -183,6 +186,16 @@ void AddLevelRows(const Results& r, std::vector<Row>& rows) {
                 {level + ": frame time p50 / p99 vs 16.67 ms", Format("%.3f / %.3f ms", *p50, *p99),
                  Format("%.1f %% / %.1f %%", *p50 / kBudgetMs * 100, *p99 / kBudgetMs * 100),
                  "p99 < 100 %", *p99 < kBudgetMs});
+        const auto all = Counter(&res, "allocs_after_load"),
+                   perFrame = Counter(&res, "allocs_per_frame");
+        if (all && perFrame)
+            rows.push_back({level + ": heap allocations in its frames after the load",
+                            Format("%.0f in all", *all), Format("%.2f a frame", *perFrame), "0",
+                            *all == 0});
+        const auto load = Counter(&res, "load_ms");
+        if (load)
+            rows.push_back({level + ": the frame that loads it", Format("%.1f ms", *load),
+                            Format("%.2f of the goal", *load / 50), "<= 50 ms", *load <= 50});
         const auto frames = Counter(&res, "paint_frames");
         const auto whole = Counter(&res, "allocs_per_paint_frame");
         const auto phase = Counter(&res, "paint_phase_allocs_per_paint_frame");
@@ -256,6 +269,39 @@ void PrintGrowth(const Results& r, const GrowthTable& table) {
     }
 }
 
+// A family of runs "NAME/x" as a table of x against time, with the growth each step shows: the
+// exponent k of time - base ~ x^k between neighbours (1 is a straight line) and the cost per unit
+// of x above the base (x = 0) run, where there is one. CPU time: the shared machine's other work
+// lands in the real time of whole-level frames and bends the line.
+void PrintGrowthOverBase(const Results& r, const std::string& family, const char* title,
+                         const char* unit) {
+    std::vector<std::pair<double, double>> points;  // x, milliseconds
+    for (const auto& [name, res] : r)
+        if (name.rfind(family + "/", 0) == 0)
+            points.emplace_back(std::stod(name.substr(family.size() + 1)),
+                                res.cpuNanoseconds / 1e6);
+    if (points.size() < 2) return;
+    std::sort(points.begin(), points.end());
+    const double base = points.front().first == 0 ? points.front().second : 0;
+    std::printf("\n%s:\n\n  %10s  %10s  %20s  %8s\n", title, unit, "cpu ms", "us per unit above 0",
+                "growth");
+    bool straight = true;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto [x, ms] = points[i];
+        std::string perUnit = "", growth = "";
+        if (x > 0) perUnit = Format("%.3f", (ms - base) * 1e3 / x);
+        if (i > 0 && points[i - 1].first > 0 && ms - base > 0 && points[i - 1].second - base > 0) {
+            const double k = std::log((ms - base) / (points[i - 1].second - base)) /
+                             std::log(x / points[i - 1].first);
+            growth = Format("x^%.2f", k);
+            straight = straight && k > 0.8 && k < 1.2;
+        }
+        std::printf("  %10.0f  %10.3f  %20s  %8s\n", x, ms, perUnit.c_str(), growth.c_str());
+    }
+    std::printf("  %s\n", straight ? "a straight line over the range"
+                                   : "not a straight line: see the growth column");
+}
+
 void Print(const std::vector<Row>& rows) {
     size_t w[4] = {4, 7, 5, 4};
     for (const Row& row : rows) {
@@ -300,6 +346,11 @@ int main(int argc, char** argv) {
                           "radius", "touched/stroke", "texels"});
     PrintGrowth(results, {"Building a layer with grime on the sphere against its size",
                           "BM_BuildSphereLayerGrime", "size", "texels", "texels"});
+    PrintGrowthOverBase(
+        results, "BM_LevelFrameWithParticles",
+        "How a level frame grows with live particles (the tyre level, each particle "
+        "casting its collision ray)",
+        "particles");
     std::printf("\nEvery benchmark (real time per iteration):\n\n");
     for (const auto& [name, r] : results) {
         const double ns = r.nanoseconds;

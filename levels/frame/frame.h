@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flow/level_complete.h"
@@ -100,7 +101,7 @@ C& Require(const Ref<O>& ref, const std::string& field) {
         return Require<C>(target.object(), field);
 }
 // Child `index` of `object`'s transform, or a missing reference naming the field and the index.
-Object& RequireChild(Object& object, int index, const std::string& field);
+Object& RequireChild(Object& object, int index, std::string_view field);
 // Item `index` of a scene list; a short list is a missing reference naming the field and index.
 template <class T>
 T& RequireItem(std::vector<Ref<T>>& list, int index, const std::string& field) {

@@ -35,9 +35,10 @@ void CloseGallery() {
     screen->CrossBtn();
 }
 
-Object& RequireChild(Object& object, int index, const std::string& field) {
+Object& RequireChild(Object& object, int index, std::string_view field) {
     Transform* child = object.transform().GetChild(index);
-    if (child == nullptr) throw MissingReference(field + " (child " + std::to_string(index) + ")");
+    if (child == nullptr)
+        throw MissingReference(std::string(field) + " (child " + std::to_string(index) + ")");
     return child->object();
 }
 

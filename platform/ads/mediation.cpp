@@ -16,6 +16,7 @@ namespace detail {
 
 void EmitAd(std::string_view request, std::string_view network, std::string_view outcome,
             nlohmann::json extra) {
+    if (!trace::Wanted("ad")) return;
     nlohmann::json fields = {{"request", std::string(request)},
                              {"network", std::string(network)},
                              {"outcome", std::string(outcome)}};

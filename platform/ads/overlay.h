@@ -48,6 +48,8 @@ struct OverlayElement {
 
 // Back to front.
 std::vector<OverlayElement> LayOutOverlay(const Overlay& overlay, Vec2 screenPixels);
+// The same into `out`, reusing what it holds (for layouts asked for every frame).
+void LayOutOverlay(const Overlay& overlay, Vec2 screenPixels, std::vector<OverlayElement>& out);
 
 // How tall the banner strip is on this screen, in pixels (0 without a banner).
 float BannerPixels(const Overlay& overlay, Vec2 screenPixels);
@@ -79,7 +81,8 @@ private:
     Mediation& mediation_;
     Input& input_;
     std::string privacyAddress_;
-    std::string pressed_;  // the button under the press that is still down
+    std::string pressed_;                         // the button under the press that is still down
+    mutable std::vector<OverlayElement> layout_;  // kept: a bot looks for buttons every frame
 };
 
 }  // namespace sudsy::ads

@@ -33,10 +33,9 @@ void OverlayControls::BeforeInput() {
 void OverlayControls::AfterInput() {
     const std::vector<Input::PointerEdge> edges = input_.TakeCapturedPointer();
     if (edges.empty()) return;
-    const std::vector<OverlayElement> elements =
-        LayOutOverlay(mediation_.overlay(), input_.screenSize());
+    LayOutOverlay(mediation_.overlay(), input_.screenSize(), layout_);
     for (const Input::PointerEdge& e : edges) {
-        const std::string under = ButtonAt(elements, e.position);
+        const std::string under = ButtonAt(layout_, e.position);
         if (e.down) {
             pressed_ = under;
         } else {
@@ -73,7 +72,8 @@ bool OverlayControls::Back() {
 }
 
 std::optional<Vec2> OverlayControls::ElementCenter(const std::string& name) const {
-    for (const OverlayElement& e : LayOutOverlay(mediation_.overlay(), input_.screenSize()))
+    LayOutOverlay(mediation_.overlay(), input_.screenSize(), layout_);
+    for (const OverlayElement& e : layout_)
         if (e.name == name) return e.center();
     return std::nullopt;
 }

@@ -30,45 +30,57 @@ class Builder {
 public:
     Builder(Vec2 screen, std::vector<OverlayElement>& out)
         : unit_(screen.x / kCanvasWidth), height_(screen.y / unit_), out_(out) {}
+    // Drops what the last layout had beyond this one's elements.
+    ~Builder() { out_.resize(count_); }
 
     float height() const { return height_; }
 
-    OverlayElement& Add(std::string name, Shape shape, Vec2 center, Vec2 size, Color color) {
-        OverlayElement e;
-        e.name = std::move(name);
+    // Elements are laid over the last layout's, so their strings keep their storage: the bot asks
+    // for the layout every frame it looks for a button.
+    OverlayElement& Add(std::string_view name, Shape shape, Vec2 center, Vec2 size, Color color) {
+        if (count_ == out_.size()) out_.emplace_back();
+        OverlayElement& e = out_[count_++];
+        e.name.assign(name);
         e.shape = shape;
         e.min = (center - size * 0.5f) * unit_;
         e.max = (center + size * 0.5f) * unit_;
         e.color = color;
-        out_.push_back(std::move(e));
-        return out_.back();
+        e.cornerPixels = 0;
+        e.text.clear();
+        e.fontPixels = 0;
+        e.wrap = false;
+        e.fill = 1;
+        e.button = false;
+        return e;
     }
-    OverlayElement& Box(std::string name, Vec2 center, Vec2 size, Color color, float corner = 0) {
-        OverlayElement& e = Add(std::move(name), corner > 0 ? Shape::RoundedRect : Shape::Rect,
-                                center, size, color);
+    OverlayElement& Box(std::string_view name, Vec2 center, Vec2 size, Color color,
+                        float corner = 0) {
+        OverlayElement& e =
+            Add(name, corner > 0 ? Shape::RoundedRect : Shape::Rect, center, size, color);
         e.cornerPixels = corner * unit_;
         return e;
     }
-    OverlayElement& Label(std::string name, Vec2 center, Vec2 size, std::string text, float font,
-                          Color color, bool wrap = false) {
-        OverlayElement& e = Add(std::move(name), Shape::Text, center, size, color);
-        e.text = std::move(text);
+    OverlayElement& Label(std::string_view name, Vec2 center, Vec2 size, std::string_view text,
+                          float font, Color color, bool wrap = false) {
+        OverlayElement& e = Add(name, Shape::Text, center, size, color);
+        e.text.assign(text);
         e.fontPixels = font * unit_;
         e.wrap = wrap;
         return e;
     }
-    OverlayElement& Button(std::string name, Vec2 center, Vec2 size, Color color, std::string text,
-                           Color textColor) {
+    OverlayElement& Button(std::string_view name, Vec2 center, Vec2 size, Color color,
+                           std::string_view text, Color textColor) {
         OverlayElement& b = Box(name, center, size, color, size.y * 0.5f);
         b.button = true;
-        Label(name + "/Label", center, size, std::move(text), 52, textColor);
-        return out_[out_.size() - 2];
+        Label(name, center, size, text, 52, textColor).name.append("/Label");
+        return out_[count_ - 2];
     }
 
 private:
     float unit_;
     float height_;
     std::vector<OverlayElement>& out_;
+    size_t count_ = 0;
 };
 
 void AddBanner(const Overlay& o, Builder& b) {
@@ -79,8 +91,8 @@ void AddBanner(const Overlay& o, Builder& b) {
           {1080, 4}, Rgb(0xbdbdbd));
     b.Box("AdBanner/Mark", {70, y}, {84, 56}, Rgb(0xfbc02d), 10);
     b.Label("AdBanner/MarkText", {70, y}, {84, 56}, "Ad", 36, Rgb(0x212121));
-    b.Label("AdBanner/Network", {580, y}, {880, h}, o.bannerNetwork + "  -  sponsored", 52,
-            Rgb(0x37474f));
+    b.Label("AdBanner/Network", {580, y}, {880, h}, o.bannerNetwork, 52, Rgb(0x37474f))
+        .text.append("  -  sponsored");
 }
 
 void AddCard(const Overlay& o, Builder& b) {
@@ -103,14 +115,15 @@ void AddCard(const Overlay& o, Builder& b) {
         b.Box("AdProgress", {540, barY}, {880, 36}, Rgb(0xffffff, 0.25f), 18);
         OverlayElement& fill = b.Box("AdProgress/Fill", {540, barY}, {880, 36}, Rgb(0xffd54f), 18);
         fill.fill = std::clamp(o.progress, 0.0f, 1.0f);
+        char countdown[48];
+        std::snprintf(countdown, sizeof countdown, "Reward in %d s", o.countdownSeconds);
         b.Label("AdProgress/Text", {540, barY + 90}, {880, 80},
-                o.rewardEarned ? "Reward earned!"
-                               : "Reward in " + std::to_string(o.countdownSeconds) + " s",
-                52, Rgb(0xffffff));
+                o.rewardEarned ? "Reward earned!" : countdown, 52, Rgb(0xffffff));
     } else if (!o.closable) {
         b.Add("AdCountdown", Shape::Circle, {980, h - 90}, {110, 110}, Rgb(0xffffff, 0.2f));
-        b.Label("AdCountdown/Text", {980, h - 90}, {110, 110}, std::to_string(o.countdownSeconds),
-                60, Rgb(0xffffff));
+        char countdown[16];
+        std::snprintf(countdown, sizeof countdown, "%d", o.countdownSeconds);
+        b.Label("AdCountdown/Text", {980, h - 90}, {110, 110}, countdown, 60, Rgb(0xffffff));
     }
     if (o.closable) {
         OverlayElement& close =
@@ -153,14 +166,21 @@ float BannerPixels(const Overlay& overlay, Vec2 screenPixels) {
     return SmartBannerHeight(screenPixels.y / unit) * unit;
 }
 
-std::vector<OverlayElement> LayOutOverlay(const Overlay& overlay, Vec2 screenPixels) {
-    std::vector<OverlayElement> out;
-    if (screenPixels.x <= 0 || screenPixels.y <= 0) return out;
+void LayOutOverlay(const Overlay& overlay, Vec2 screenPixels, std::vector<OverlayElement>& out) {
+    if (screenPixels.x <= 0 || screenPixels.y <= 0) {
+        out.clear();
+        return;
+    }
     Builder b(screenPixels, out);
     // A card covers the banner, and the prompt stays above everything until answered.
     if (overlay.banner && !overlay.cardUp()) AddBanner(overlay, b);
     if (overlay.cardUp()) AddCard(overlay, b);
     if (overlay.consentPrompt) AddConsent(overlay, b);
+}
+
+std::vector<OverlayElement> LayOutOverlay(const Overlay& overlay, Vec2 screenPixels) {
+    std::vector<OverlayElement> out;
+    LayOutOverlay(overlay, screenPixels, out);
     return out;
 }
 

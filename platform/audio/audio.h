@@ -191,6 +191,7 @@ private:
     std::vector<std::weak_ptr<AudioVoice>> voices_;
     mutable std::mutex mutex_;  // guards channelList_, muted_, soundOff_ and paused_
     std::vector<Channel> channelList_;
+    std::vector<Channel> nextChannels_;  // Sync's scratch, kept so a frame allocates nothing
     bool muted_ = false;
     bool soundOff_ = false;
     bool paused_ = false;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/audio/clip_cache.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/trace.h"
 #include "platform/io/scene_file.h"
@@ -40,7 +41,9 @@ std::shared_ptr<AudioClipAsset> ParseSoundAsset(const nlohmann::json& definition
             error.replace(at, from.size(), to);
         throw FieldError(error);
     }
-    return std::make_shared<AudioClipAsset>(Synthesize(sound));
+    // The same definition always renders the same samples, so a clip is shared, not remade.
+    return std::make_shared<AudioClipAsset>(
+        CachedClip(def.dump(), [&sound] { return Synthesize(sound); }));
 }
 
 void RegisterAudioAssets(AssetKinds& kinds) {

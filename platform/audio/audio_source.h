@@ -27,6 +27,7 @@ class AudioClipAsset : public Asset {
 public:
     AudioClipAsset() = default;
     explicit AudioClipAsset(AudioClip clip);
+    explicit AudioClipAsset(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
     const char* kind() const override { return "Sound"; }
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
 

@@ -40,7 +40,8 @@ void Mixer::Advance(double unscaledDt) {
 
 void Mixer::Sync() {
     DropExpired();
-    std::vector<Channel> next;
+    std::vector<Channel>& next = nextChannels_;
+    next.clear();
     next.reserve(voices_.size());
     const std::lock_guard lock(mutex_);
     for (const auto& weak : voices_) {
@@ -64,7 +65,8 @@ void Mixer::Sync() {
         ch.loop = voice->loop();
         next.push_back(std::move(ch));
     }
-    channelList_ = std::move(next);
+    channelList_.swap(next);
+    next.clear();  // lets go of the clips no longer played
 }
 
 void Mixer::Mix(float* out, int frames) {

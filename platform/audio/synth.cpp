@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/synth_dsp.h"
@@ -74,12 +75,21 @@ double AdsrLevel(const Envelope& e, double t, double duration) {
     return level * EdgeFade(t, duration, e.attack, e.release);
 }
 
+// k^1.5 for the partials k = 1..count, worked out once per clip rather than per sample (loads
+// render every sound of a level).
+std::vector<double> HarmonicWeights(int count) {
+    std::vector<double> w(static_cast<size_t>(std::max(count, 0)));
+    for (int k = 1; k <= count; ++k) w[k - 1] = std::pow(k, 1.5);
+    return w;
+}
+
 // Harmonic partials k = 1..count at 1/k^1.5, skipping those that would alias.
-double HarmonicStack(double phase, double frequency, int count, double sampleRate) {
+double HarmonicStack(double phase, double frequency, const std::vector<double>& weights,
+                     double sampleRate) {
     double sum = 0.0;
-    for (int k = 1; k <= count; ++k) {
+    for (int k = 1; k <= static_cast<int>(weights.size()); ++k) {
         if (frequency * k > kTopPartial * sampleRate) break;
-        sum += std::sin(phase * k) / std::pow(k, 1.5);
+        sum += std::sin(phase * k) / weights[k - 1];
     }
     return sum;
 }
@@ -108,19 +118,21 @@ void RenderNoise(const SoundDef& d, double sr, std::vector<double>& out) {
 }
 
 void RenderTone(const SoundDef& d, double sr, std::vector<double>& out) {
+    const std::vector<double> weights = HarmonicWeights(1 + d.harmonics);
     for (size_t i = 0; i < out.size(); ++i) {
         const double phase = kTwoPi * d.frequency * (i / sr);
-        out[i] = HarmonicStack(phase, d.frequency, 1 + d.harmonics, sr);
+        out[i] = HarmonicStack(phase, d.frequency, weights, sr);
     }
 }
 
 void RenderSweep(const SoundDef& d, double sr, std::vector<double>& out) {
     const double glide = d.frequencyEnd / d.frequency;
+    const std::vector<double> weights = HarmonicWeights(1 + d.harmonics);
     double phase = 0.0;
     for (size_t i = 0; i < out.size(); ++i) {
         const double u = std::min((i / sr) / d.duration, 1.0);
         const double f = d.frequency * std::pow(glide, u);  // even steps to the ear
-        out[i] = HarmonicStack(phase, f, 1 + d.harmonics, sr);
+        out[i] = HarmonicStack(phase, f, weights, sr);
         phase = std::fmod(phase + kTwoPi * f / sr, kTwoPi);
     }
 }
@@ -151,6 +163,11 @@ void RenderChime(const SoundDef& d, double sr, std::vector<double>& out) {
     constexpr std::array<double, 8> kRatios = {1.0, 2.0, 3.01, 4.17, 5.43, 6.79, 8.21, 9.7};
     const int count = std::min<int>(1 + d.harmonics, kRatios.size());
     const double tau = std::max<double>(d.envelope.decay, 0.005);
+    std::array<double, kRatios.size()> decayRate{}, weight{};
+    for (int k = 0; k < count; ++k) {
+        decayRate[k] = std::pow(kRatios[k], 0.7);
+        weight[k] = std::pow(k + 1.0, 1.2);
+    }
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = i / sr;
         double sum = 0.0;
@@ -158,8 +175,8 @@ void RenderChime(const SoundDef& d, double sr, std::vector<double>& out) {
             const double f = d.frequency * kRatios[k];
             if (f > kTopPartial * sr) break;
             // Higher partials die away first, as in a struck bar.
-            const double ring = std::exp(-t * std::pow(kRatios[k], 0.7) / tau);
-            sum += ring * std::sin(kTwoPi * f * t) / std::pow(k + 1.0, 1.2);
+            const double ring = std::exp(-t * decayRate[k] / tau);
+            sum += ring * std::sin(kTwoPi * f * t) / weight[k];
         }
         out[i] = sum * EdgeFade(t, d.duration, d.envelope.attack, d.envelope.release);
     }

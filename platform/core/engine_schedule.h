@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/engine.h"
 
 namespace sudsy {
@@ -17,6 +18,10 @@ struct Engine::InvokeRecord {
     float repeat;
     double elapsed = 0;
     bool done = false;
+
+    // Levels make these while they play: from kept storage.
+    static void* operator new(size_t bytes) { return block_pool::Take(bytes); }
+    static void operator delete(void* p, size_t bytes) noexcept { block_pool::Give(p, bytes); }
 };
 
 struct Engine::SequenceRecord {
@@ -31,6 +36,10 @@ struct Engine::SequenceRecord {
     double elapsed = 0;
     long startFrame = 0;
     bool done = false;
+
+    // Levels make these while they play: from kept storage.
+    static void* operator new(size_t bytes) { return block_pool::Take(bytes); }
+    static void operator delete(void* p, size_t bytes) noexcept { block_pool::Give(p, bytes); }
 
     // Suspended at `h` until the wait is over, counted from this frame of its own engine.
     void WaitFrom(std::coroutine_handle<> h, Wait kind) {

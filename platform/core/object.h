@@ -209,7 +209,9 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (const auto& c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* child : transform_.children())
             child->object().GetComponentsInChildren<T>(out, includeInactive);
     }

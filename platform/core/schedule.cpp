@@ -31,7 +31,8 @@ void Engine::RunDueCalls() {
         r.elapsed += time.deltaTime;
         if (r.elapsed + kWaitEpsilon < r.delay) continue;
         Component* c = r.component;
-        const std::string op = r.op;
+        // The record stays put until the sweep below, whatever the call adds or cancels.
+        const std::string& op = r.op;
         if (r.repeat > 0) {
             r.elapsed -= r.delay;
             r.delay = r.repeat;

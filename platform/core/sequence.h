@@ -7,6 +7,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/core/block_pool.h"
+
 namespace sudsy {
 
 class Sequence {
@@ -14,6 +16,12 @@ public:
     struct promise_type {
         std::coroutine_handle<> continuation;  // the sequence awaiting this one, if any
         std::exception_ptr error;
+
+        // Frames come from kept storage: levels start sequences while they play.
+        static void* operator new(size_t bytes) { return block_pool::Take(bytes); }
+        static void operator delete(void* frame, size_t bytes) noexcept {
+            block_pool::Give(frame, bytes);
+        }
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -311,7 +311,7 @@ public:
     virtual std::optional<ScreenRect> ObjectScreenBounds(const std::string& name) = 0;
     // The centre of the named active UI element; none if absent.
     virtual std::optional<Vec2> UiElementCenter(const std::string& name) = 0;
-    virtual std::string CurrentScene() = 0;
+    virtual const std::string& CurrentScene() = 0;
     // Scaled seconds since the current scene loaded.
     virtual double SceneTime() = 0;
     // A recorded play's window events.

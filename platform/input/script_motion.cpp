@@ -4,7 +4,9 @@
 
 namespace sudsy {
 
-PointerPath::PointerPath(std::vector<Vec2> points) : points_(std::move(points)) {
+void PointerPath::Set(const std::vector<Vec2>& points) {
+    points_.assign(points.begin(), points.end());
+    lengthTo_.clear();
     double total = 0;
     for (size_t i = 0; i < points_.size(); ++i) {
         if (i > 0) total += glm::distance(points_[i - 1], points_[i]);
@@ -22,11 +24,12 @@ Vec2 PointerPath::At(double t) const {
     return Lerp(points_[i - 1], points_[i], (along - lengthTo_[i - 1]) / span);
 }
 
-std::vector<Vec2> ZigzagPoints(ScreenRect bounds, int lanes, bool columns, double margin) {
+void ZigzagPoints(ScreenRect bounds, int lanes, bool columns, double margin,
+                  std::vector<Vec2>& points) {
     const Vec2 size = bounds.max - bounds.min;
     const Vec2 lo = bounds.min + size * static_cast<float>(margin);
     const Vec2 hi = bounds.max - size * static_cast<float>(margin);
-    std::vector<Vec2> points;
+    points.clear();
     for (int lane = 0; lane < lanes; ++lane) {
         // Lanes are spread from edge to edge of the inset rectangle; one lane runs down the middle.
         const float f =
@@ -42,7 +45,6 @@ std::vector<Vec2> ZigzagPoints(ScreenRect bounds, int lanes, bool columns, doubl
             points.push_back({forward ? hi.x : lo.x, y});
         }
     }
-    return points;
 }
 
 }  // namespace sudsy

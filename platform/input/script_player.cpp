@@ -54,7 +54,8 @@ struct ScriptPlayer::State {
     long startFrame = 0;
     bool resolved = false;
     std::vector<Vec2> points;
-    std::optional<PointerPath> path;
+    std::vector<Vec2> found;  // Resolve's, kept so a step's search allocates nothing
+    PointerPath path;         // drags and sweeps
     Vec2 from{0};
     std::vector<std::string> lines;  // log lines since a wait_log began
 
@@ -83,9 +84,9 @@ struct ScriptPlayer::State {
         startFrame = frame;
         resolved = false;
         points.clear();
-        path.reset();
         lines.clear();
-        trace::Emit("script_step", {{"path", s.path}, {"step", s.keyword}});
+        if (trace::Wanted("script_step"))
+            trace::Emit("script_step", {{"path", s.path}, {"step", s.keyword}});
     }
 
     Outcome Fail(const std::string& what) {
@@ -107,34 +108,38 @@ struct ScriptPlayer::State {
     // Finds the step's points (and the swept bounds) once; until then, Wait or time out.
     Outcome Resolve() {
         if (resolved) return Outcome::Done;
-        std::vector<Vec2> found;
-        std::string missing;
+        found.clear();
+        // Kept as what is missing, not as a message: a step may look for many frames.
+        const ScriptPoint* missingPoint = nullptr;
+        bool missingSwept = false;
         for (const ScriptPoint& p : step->points) {
             std::optional<Vec2> at;
             if (p.kind == ScriptPoint::Kind::Screen) at = OnScreen(p);
             if (p.kind == ScriptPoint::Kind::Object) at = world.ObjectScreenPoint(p.name);
             if (p.kind == ScriptPoint::Kind::Ui) at = world.UiElementCenter(p.name);
             if (!at) {
-                missing = (p.kind == ScriptPoint::Kind::Ui ? "no UI element named \""
-                                                           : "no object named \"") +
-                          p.name + "\"";
+                missingPoint = &p;
                 break;
             }
             found.push_back(*at);
         }
-        if (missing.empty() && step->kind == StepKind::Sweep) {
+        if (missingPoint == nullptr && step->kind == StepKind::Sweep) {
             if (const auto bounds = world.ObjectScreenBounds(step->text))
-                found = ZigzagPoints(*bounds, step->lanes, step->columns, step->margin);
+                ZigzagPoints(*bounds, step->lanes, step->columns, step->margin, found);
             else
-                missing = "no object named \"" + step->text + "\"";
+                missingSwept = true;
         }
-        if (!missing.empty()) {
+        if (missingPoint != nullptr || missingSwept) {
             const double limit = step->timeout.value_or(kDefaultLookTimeout);
-            if (now - start + kEpsilon >= limit)
-                return Fail(missing + " on screen after " + Seconds(limit));
-            return Outcome::Wait;
+            if (now - start + kEpsilon < limit) return Outcome::Wait;
+            const std::string missing = missingSwept ? "no object named \"" + step->text + "\""
+                                                     : (missingPoint->kind == ScriptPoint::Kind::Ui
+                                                            ? "no UI element named \""
+                                                            : "no object named \"") +
+                                                           missingPoint->name + "\"";
+            return Fail(missing + " on screen after " + Seconds(limit));
         }
-        points = std::move(found);
+        points.swap(found);
         resolved = true;
         start = now;  // timed steps count from the frame their target was found
         from = pointer;
@@ -195,8 +200,8 @@ struct ScriptPlayer::State {
             if (kind == StepKind::Release && !pointerDown) return Fail("the pointer is not down");
             if (const Outcome o = Resolve(); o != Outcome::Done) return o;
             if (kind == StepKind::Drag || kind == StepKind::Sweep) {
-                path.emplace(points);
-                Press(path->front());
+                path.Set(points);
+                Press(path.front());
             } else if (presses) {
                 Press(points[0]);
             }
@@ -221,9 +226,9 @@ struct ScriptPlayer::State {
                 return Outcome::Done;
             default: {  // drag, sweep
                 const double t = Progress();
-                if (t > 0) MoveTo(path->At(t));
+                if (t > 0) MoveTo(path.At(t));
                 if (t < 1) return Outcome::Wait;
-                if (!step->keepDown) Release(path->back());
+                if (!step->keepDown) Release(path.back());
                 return Outcome::Done;
             }
         }
@@ -241,18 +246,20 @@ struct ScriptPlayer::State {
     }
 
     // A wait until something holds, failing after its timeout (the step's, else the script's).
-    Outcome Until(bool met, const std::string& otherwise) {
+    // The message is made only on failure: waits run every frame.
+    template <class Message>
+    Outcome Until(bool met, const Message& otherwise) {
         if (met) return Outcome::Done;
         const auto limit = step->timeout ? step->timeout : data().timeout;
         if (limit && now - start + kEpsilon >= *limit)
-            return Fail(otherwise + " after " + Seconds(*limit));
+            return Fail(otherwise() + " after " + Seconds(*limit));
         return Outcome::Wait;
     }
 
     Outcome RunWaitLog() {
         for (const std::string& line : lines)
             if (line.find(step->text) != std::string::npos) return Outcome::Done;
-        return Until(false, "no log line containing \"" + step->text + "\"");
+        return Until(false, [&] { return "no log line containing \"" + step->text + "\""; });
     }
 
     Outcome Run() {
@@ -264,15 +271,17 @@ struct ScriptPlayer::State {
             case StepKind::WaitLog:
                 return RunWaitLog();
             case StepKind::WaitScene: {
-                const std::string scene = world.CurrentScene();
-                return Until(scene == step->text,
-                             "the scene is \"" + scene + "\", not \"" + step->text + "\",");
+                const std::string& scene = world.CurrentScene();
+                return Until(scene == step->text, [&] {
+                    return "the scene is \"" + scene + "\", not \"" + step->text + "\",";
+                });
             }
             case StepKind::WaitTime: {
                 const double t = world.SceneTime();
-                return Until(
-                    t + kEpsilon >= step->value,
-                    "the scene time is " + Seconds(t) + ", short of " + Seconds(step->value) + ",");
+                return Until(t + kEpsilon >= step->value, [&] {
+                    return "the scene time is " + Seconds(t) + ", short of " +
+                           Seconds(step->value) + ",";
+                });
             }
             case StepKind::Log:
                 Log("script: " + step->text);
@@ -315,6 +324,11 @@ ScriptPlayer::ScriptPlayer(InputScript script, ScriptWorld& world, Input& input)
     State* s = state_.get();
     s->pointer = input.mousePosition();
     s->stack.push_back({&s->data().steps, 0, 0});
+    // Room for a step's points up front, so the bot's first drags do not grow them mid-level.
+    constexpr size_t kPoints = 64;
+    s->points.reserve(kPoints);
+    s->found.reserve(kPoints);
+    s->path.Reserve(kPoints);
     // Log lines matter only while a step waits for one.
     s->listener = trace::AddListener(
         [s](const nlohmann::json& e) { s->lines.push_back(e.value("text", "")); },

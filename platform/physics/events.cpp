@@ -1,5 +1,5 @@
 // Trigger and contact events: the touching pairs of a step, compared with the step before.
-#include <functional>
+#include <algorithm>
 
 #include "platform/physics/world.h"
 
@@ -21,8 +21,9 @@ Vec3 VelocityOf(Rigidbody* body) {
 }
 }  // namespace
 
-std::map<PairKey, PairRecord> World::CollectPairs() const {
-    std::map<PairKey, PairRecord> out;
+void World::CollectPairs(PairList& out) {
+    out.clear();
+    touches_.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -45,33 +46,44 @@ std::map<PairKey, PairRecord> World::CollectPairs() const {
                 rc.normalOnB = -rc.normalOnB;
                 std::swap(c0, c1);
             }
-            PairRecord& r = out[PairKey{c0->seq, c1->seq}];
-            r.trigger = trigger;
-            r.contacts.push_back(rc);
+            touches_.push_back(
+                {PairKey{c0->seq, c1->seq}, static_cast<uint32_t>(touches_.size()), trigger, rc});
         }
     }
-    return out;
+    std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    for (const Touch& t : touches_) {
+        if (out.pairs.empty() || out.pairs.back().key != t.key)
+            out.pairs.push_back({t.key, t.trigger, static_cast<uint32_t>(out.contacts.size()), 0});
+        PairRecord& r = out.pairs.back();
+        r.trigger = t.trigger;
+        ++r.contactCount;
+        out.contacts.push_back(t.contact);
+    }
 }
 
-void World::DeliverEvents(const std::map<PairKey, PairRecord>& now) {
-    const std::map<PairKey, PairRecord> before = std::move(pairs_);
-    pairs_ = now;
+void World::DeliverEvents() {
+    std::swap(previous_, pairs_);
+    CollectPairs(pairs_);
+    const PairList& now = pairs_;
+    const PairList& before = previous_;
     // Walk both in key order, so that every step reports its pairs in creation order.
-    auto n = now.begin();
-    auto b = before.begin();
-    while (n != now.end() || b != before.end()) {
-        if (b == before.end() || (n != now.end() && n->first < b->first)) {
-            DeliverPair(n->first, n->second, kEnter);
+    auto n = now.pairs.begin();
+    auto b = before.pairs.begin();
+    while (n != now.pairs.end() || b != before.pairs.end()) {
+        if (b == before.pairs.end() || (n != now.pairs.end() && n->key < b->key)) {
+            DeliverPair(*n, now, kEnter);
             ++n;
-        } else if (n == now.end() || b->first < n->first) {
-            DeliverPair(b->first, b->second, kExit);
+        } else if (n == now.pairs.end() || b->key < n->key) {
+            DeliverPair(*b, before, kExit);
             ++b;
         } else {
-            if (n->second.trigger == b->second.trigger) {
-                DeliverPair(n->first, n->second, kStay);
+            if (n->trigger == b->trigger) {
+                DeliverPair(*n, now, kStay);
             } else {
-                DeliverPair(b->first, b->second, kExit);
-                DeliverPair(n->first, n->second, kEnter);
+                DeliverPair(*b, before, kExit);
+                DeliverPair(*n, now, kEnter);
             }
             ++n;
             ++b;
@@ -79,34 +91,37 @@ void World::DeliverEvents(const std::map<PairKey, PairRecord>& now) {
     }
 }
 
-void World::DeliverPair(const PairKey& key, const PairRecord& record, int phase) {
-    auto ia = bySeq_.find(key.a), ib = bySeq_.find(key.b);
+// Each side's listeners: on the collider's object, and on its body's object.
+template <class Call>
+void World::Notify(ColliderSlot& self, const char* handler, const Call& call) {
+    Object* targets[2] = {&self.collider->object(), nullptr};
+    if (Rigidbody* body = BodyOf(self); body != nullptr && &body->object() != targets[0])
+        targets[1] = &body->object();
+    for (Object* target : targets) {
+        if (target == nullptr) continue;
+        // A handler may add or remove components: walk the ones present now.
+        auto components = listeners_.Lend();
+        components->assign(target->components().begin(), target->components().end());
+        for (const auto& c : *components) {
+            auto* listener = dynamic_cast<PhysicsListener*>(c.get());
+            if (listener == nullptr || !c->isActiveAndEnabled()) continue;
+            engine_.Guard(*c, handler, [&] { call(*listener); });
+        }
+        components->clear();
+    }
+}
+
+void World::DeliverPair(const PairRecord& record, const PairList& list, int phase) {
+    auto ia = bySeq_.find(record.key.a), ib = bySeq_.find(record.key.b);
     if (ia == bySeq_.end() || ib == bySeq_.end()) return;  // destroyed: no exit
     ColliderSlot& a = *ia->second;
     ColliderSlot& b = *ib->second;
     if (phase == kExit && (!a.active || !b.active)) return;  // switched off: no exit
 
-    // Each side's listeners: on the collider's object, and on its body's object.
-    auto notify = [&](ColliderSlot& self, const char* handler,
-                      const std::function<void(PhysicsListener&)>& call) {
-        Object* targets[2] = {&self.collider->object(), nullptr};
-        if (Rigidbody* body = BodyOf(self); body != nullptr && &body->object() != targets[0])
-            targets[1] = &body->object();
-        for (Object* target : targets) {
-            if (target == nullptr) continue;
-            const auto components = target->components();
-            for (const auto& c : components) {
-                auto* listener = dynamic_cast<PhysicsListener*>(c.get());
-                if (listener == nullptr || !c->isActiveAndEnabled()) continue;
-                engine_.Guard(*c, handler, [&] { call(*listener); });
-            }
-        }
-    };
-
     if (record.trigger) {
         static const char* const kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
         auto send = [&](ColliderSlot& self, ColliderSlot& other) {
-            notify(self, kNames[phase], [&](PhysicsListener& l) {
+            Notify(self, kNames[phase], [&](PhysicsListener& l) {
                 if (phase == kEnter) l.OnTriggerEnter(*other.collider);
                 if (phase == kStay) l.OnTriggerStay(*other.collider);
                 if (phase == kExit) l.OnTriggerExit(*other.collider);
@@ -118,14 +133,15 @@ void World::DeliverPair(const PairKey& key, const PairRecord& record, int phase)
     }
 
     static const char* const kNames[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
-    auto make = [&](ColliderSlot& self, ColliderSlot& other, bool selfIsA) {
-        Collision c;
+    auto make = [&](Collision& c, ColliderSlot& self, ColliderSlot& other, bool selfIsA) {
         c.collider = other.collider;
         c.object = &other.collider->object();
         c.rigidbody = BodyOf(other);
         c.relativeVelocity = VelocityOf(c.rigidbody) - VelocityOf(BodyOf(self));
-        if (phase == kExit) return c;
-        for (const RawContact& rc : record.contacts) {
+        c.contacts.clear();
+        if (phase == kExit) return;
+        for (uint32_t i = 0; i < record.contactCount; ++i) {
+            const RawContact& rc = list.contacts[record.firstContact + i];
             ContactPoint p;
             p.point = (rc.onA + rc.onB) * 0.5f;
             p.normal = selfIsA ? rc.normalOnB : -rc.normalOnB;
@@ -134,19 +150,20 @@ void World::DeliverPair(const PairKey& key, const PairRecord& record, int phase)
             p.otherCollider = other.collider;
             c.contacts.push_back(p);
         }
-        return c;
     };
-    const Collision forA = make(a, b, true);
-    const Collision forB = make(b, a, false);
+    auto forA = collisionA_.Lend();
+    auto forB = collisionB_.Lend();
+    make(*forA, a, b, true);
+    make(*forB, b, a, false);
     auto send = [&](ColliderSlot& self, const Collision& c) {
-        notify(self, kNames[phase], [&](PhysicsListener& l) {
+        Notify(self, kNames[phase], [&](PhysicsListener& l) {
             if (phase == kEnter) l.OnCollisionEnter(c);
             if (phase == kStay) l.OnCollisionStay(c);
             if (phase == kExit) l.OnCollisionExit(c);
         });
     };
-    send(a, forA);
-    send(b, forB);
+    send(a, *forA);
+    send(b, *forB);
 }
 
 }  // namespace sudsy::physics_detail

@@ -119,7 +119,7 @@ void World::Step(float dt) {
     world_->stepSimulation(dt, 0, dt);
     stepping_ = false;
     WriteBack();
-    DeliverEvents(CollectPairs());
+    DeliverEvents();
 }
 
 void World::ApplyRequests(BodySlot& b) {

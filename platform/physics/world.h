@@ -81,8 +81,20 @@ struct RawContact {
 };
 
 struct PairRecord {
+    PairKey key;
     bool trigger = false;
+    uint32_t firstContact = 0, contactCount = 0;  // in the list's contacts
+};
+
+// The touching pairs of one step in key order, their contacts side by side; kept from step to
+// step so that reporting allocates nothing once the lists have grown.
+struct PairList {
+    std::vector<PairRecord> pairs;
     std::vector<RawContact> contacts;
+    void clear() {
+        pairs.clear();
+        contacts.clear();
+    }
 };
 
 class World {
@@ -140,9 +152,11 @@ private:
     ColliderSlot* Resolve(const btCollisionObject* object, int childIndex) const;
 
     // Events (events.cpp).
-    std::map<PairKey, PairRecord> CollectPairs() const;
-    void DeliverEvents(const std::map<PairKey, PairRecord>& now);
-    void DeliverPair(const PairKey& key, const PairRecord& record, int phase);
+    void CollectPairs(PairList& out);
+    void DeliverEvents();
+    void DeliverPair(const PairRecord& record, const PairList& list, int phase);
+    template <class Call>
+    void Notify(ColliderSlot& self, const char* handler, const Call& call);
 
     Engine& engine_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -155,7 +169,19 @@ private:
     std::vector<std::unique_ptr<BodySlot>> bodies_;
     std::map<uint64_t, ColliderSlot*> bySeq_;
     uint64_t nextSeq_ = 1;
-    std::map<PairKey, PairRecord> pairs_;  // touching after the last step
+    PairList pairs_;     // touching after the last step
+    PairList previous_;  // the step before, while its pairs are compared
+    struct Touch {
+        PairKey key;
+        uint32_t order;  // keeps a pair's contacts in the order Bullet gave them
+        bool trigger;
+        RawContact contact;
+    };
+    std::vector<Touch> touches_;
+    Reusable<std::vector<std::shared_ptr<Component>>> listeners_;
+    Reusable<Collision> collisionA_, collisionB_;
+    std::vector<BuiltShape> retiredShapes_;  // Sync's, kept between syncs
+    std::vector<Pose> poses_;                // SyncBody's
     bool stepping_ = false;
     uint64_t syncedAt_ = ~uint64_t{0};  // scene change count at the last query sync
 

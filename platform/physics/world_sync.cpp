@@ -55,7 +55,8 @@ void World::Sync(bool forStep) {
         b->motion = b->body->isKinematic ? Motion::Kinematic : Motion::Dynamic;
     }
     // Old shapes stay alive until every compound and object has let go of them.
-    std::vector<BuiltShape> retired;
+    std::vector<BuiltShape>& retired = retiredShapes_;
+    retired.clear();
     for (auto& b : bodies_) b->wanted.clear();
     for (auto& c : colliders_) {
         SyncCollider(*c, retired);
@@ -64,6 +65,7 @@ void World::Sync(bool forStep) {
     }
     for (auto& b : bodies_) SyncBody(*b, forStep);
     for (auto& c : colliders_) SyncOwnObject(*c);
+    retired.clear();  // nothing holds the old shapes any more
 }
 
 BodySlot* World::FindOwner(const Collider& collider) const {
@@ -144,7 +146,8 @@ void World::SyncBody(BodySlot& b, bool forStep) {
     for (ColliderSlot* c : want) rebuild = rebuild || c->shapeChanged;
     // Members sit relative to the body's transform (a move request shifts the whole body).
     const Pose frame = PoseOf(r.transform());
-    std::vector<Pose> poses;
+    std::vector<Pose>& poses = poses_;
+    poses.clear();
     for (ColliderSlot* c : want) poses.push_back(Relative(frame, ColliderPose(*c)));
 
     if (rebuild) {

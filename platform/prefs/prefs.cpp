@@ -80,14 +80,16 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
 }
 
 void Prefs::Set(const std::string& key, Value value) {
-    nlohmann::json traced = TraceValue(value);
+    // Levels set their counters every frame; the trace's copy is made only for a reader.
+    const bool wanted = trace::Wanted("prefs");
+    nlohmann::json traced = wanted ? TraceValue(value) : nlohmann::json();
     const auto it = values_.find(key);
     // Writing what is already there changes nothing on disk.
     if (it == values_.end() || !Same(it->second, value)) {
         values_.insert_or_assign(key, std::move(value));
         dirty_ = true;
     }
-    trace::Emit("prefs", {{"key", key}, {"value", std::move(traced)}});
+    if (wanted) trace::Emit("prefs", {{"key", key}, {"value", std::move(traced)}});
 }
 
 void Prefs::StartFrom(const std::map<std::string, Value>& values) {

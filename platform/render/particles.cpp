@@ -168,6 +168,20 @@ void ParticleSystem::Awake() {
         seeded_ = true;
     }
     if (!(duration > 0)) Log("ParticleSystem on '" + name() + "': duration must be positive");
+    particles_.reserve(static_cast<size_t>(ExpectedLive()));
+}
+
+// Room for what its emission keeps alive (twice over, for the levels' own Emit calls), taken at
+// load so that playing does not grow the list.
+int ParticleSystem::ExpectedLive() const {
+    const double life = std::max(startLifetime.min, startLifetime.max);
+    double burst = 0;
+    for (const ParticleBurst& b : bursts)
+        burst +=
+            static_cast<double>(std::max(b.count, 0)) * std::clamp(b.cycles, 0, kMaxBurstCycles);
+    const double cycles = std::ceil(life / std::max(duration, 1e-3f)) + 1;
+    const double live = std::max(rateOverTime, 0.0f) * life + burst * cycles;
+    return static_cast<int>(std::min<double>(cap(), std::max(64.0, 2 * std::ceil(live))));
 }
 
 void ParticleSystem::OnEnable() {
@@ -178,25 +192,28 @@ void ParticleSystem::OnDisable() {
     StopSelf(ParticleStopBehavior::StopEmittingAndClear);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-    std::vector<ParticleSystem*> out{this};
+template <class F>
+void ParticleSystem::ForFamily(bool withChildren, const F& f) {
+    // Levels play and stop their sprays every step: the list is kept, not made each time.
+    auto family = family_.Lend();
+    family->assign(1, this);
     if (withChildren) {
         for (Transform* child : transform().children())
-            child->object().GetComponentsInChildren<ParticleSystem>(out, true);
+            child->object().GetComponentsInChildren<ParticleSystem>(*family, true);
     }
-    return out;
+    for (ParticleSystem* p : *family) f(*p);
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren)) p->PlaySelf();
+    ForFamily(withChildren, [](ParticleSystem& p) { p.PlaySelf(); });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
-    for (ParticleSystem* p : Family(withChildren)) p->StopSelf(behavior);
+    ForFamily(withChildren, [behavior](ParticleSystem& p) { p.StopSelf(behavior); });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren)) p->particles_.clear();
+    ForFamily(withChildren, [](ParticleSystem& p) { p.particles_.clear(); });
 }
 
 void ParticleSystem::PlaySelf() {

@@ -170,7 +170,8 @@ public:
     void Simulate(float dt);
 
 private:
-    std::vector<ParticleSystem*> Family(bool withChildren);
+    template <class F>
+    void ForFamily(bool withChildren, const F& f);
     void PlaySelf();
     void StopSelf(ParticleStopBehavior behavior);
     void EmitOne(const Mat4& localToWorld, const Quat& rotation);
@@ -181,6 +182,7 @@ private:
     struct Scratch;
     void Report(Scratch& scratch);
     int cap() const;
+    int ExpectedLive() const;
 
     std::vector<Particle> particles_;
     bool playing_ = false;
@@ -204,6 +206,7 @@ private:
         std::vector<std::shared_ptr<Component>> components;
     };
     Reusable<Scratch> scratch_;
+    Reusable<std::vector<ParticleSystem*>> family_;
 };
 
 // How a particle system looks; optional: a system without one is drawn with its start colour.

@@ -33,7 +33,8 @@ namespace tween {
 template <class T>
 Tween To(TweenLink link, std::function<T()> get, std::function<void(const T&)> set, T end,
          float duration) {
-    auto core = std::make_shared<tween_detail::ValueTween<T>>(std::move(get), std::move(set), end);
+    auto core =
+        tween_detail::MakeTween<tween_detail::ValueTween<T>>(std::move(get), std::move(set), end);
     core->link = std::move(link);
     core->duration = std::max(0.0f, duration);
     return Runner().Add(std::move(core));

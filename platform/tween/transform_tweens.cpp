@@ -20,7 +20,7 @@ Tween Launch(Transform& t, std::shared_ptr<TweenCore> core, float duration) {
 template <class T>
 Tween LaunchValue(Transform& t, std::function<T()> get, std::function<void(const T&)> set, T end,
                   float duration) {
-    return Launch(t, std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end),
+    return Launch(t, tween_detail::MakeTween<ValueTween<T>>(std::move(get), std::move(set), end),
                   duration);
 }
 
@@ -149,11 +149,11 @@ Tween LocalMoveZ(Transform& t, float end, float duration) {
 }
 
 Tween Rotate(Transform& t, Vec3 endEuler, float duration, RotateMode mode) {
-    return Launch(t, std::make_shared<EulerTween>(t, endEuler, mode, true), duration);
+    return Launch(t, tween_detail::MakeTween<EulerTween>(t, endEuler, mode, true), duration);
 }
 
 Tween LocalRotate(Transform& t, Vec3 endEuler, float duration, RotateMode mode) {
-    return Launch(t, std::make_shared<EulerTween>(t, endEuler, mode, false), duration);
+    return Launch(t, tween_detail::MakeTween<EulerTween>(t, endEuler, mode, false), duration);
 }
 
 Tween Scale(Transform& t, Vec3 end, float duration) {
@@ -168,11 +168,11 @@ Tween Scale(Transform& t, float end, float duration) {
 }
 
 Tween Jump(Transform& t, Vec3 end, float power, int jumps, float duration) {
-    return Launch(t, std::make_shared<JumpTween>(t, end, power, jumps, true), duration);
+    return Launch(t, tween_detail::MakeTween<JumpTween>(t, end, power, jumps, true), duration);
 }
 
 Tween LocalJump(Transform& t, Vec3 end, float power, int jumps, float duration) {
-    return Launch(t, std::make_shared<JumpTween>(t, end, power, jumps, false), duration);
+    return Launch(t, tween_detail::MakeTween<JumpTween>(t, end, power, jumps, false), duration);
 }
 
 }  // namespace tween

@@ -30,6 +30,7 @@
 #include "platform/core/field_codec.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/reusable.h"
 #include "platform/core/type.h"
 
 namespace sudsy {
@@ -349,15 +350,17 @@ public:
 private:
     void Update();
     void DropSceneTweens();
-    using Action = std::function<void(const std::shared_ptr<tween_detail::TweenCore>&)>;
-    template <class F>
-    int ForEachMatching(F&& match, const Action& act);
+    template <class F, class Act>
+    int ForEachMatching(F&& match, const Act& act);
     void TouchPresets(const std::string& id);
 
     Engine& engine_;
     int phaseHandler_ = 0;
     std::vector<std::shared_ptr<tween_detail::TweenCore>> tweens_;
     std::vector<std::weak_ptr<RefTarget>> presets_;
+    // The by-key and by-id calls' lists, kept: levels make them while they play.
+    Reusable<std::vector<std::shared_ptr<tween_detail::TweenCore>>> hit_;
+    Reusable<std::vector<std::shared_ptr<RefTarget>>> livePresets_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -100,22 +100,28 @@ void TweenCore::ResetClock() {
 
 void TweenCore::RunCompletion() {
     if (!onComplete) return;
-    // Copied: the callback may kill, restart or replace this tween.
-    const std::function<void()> fn = onComplete;
-    if (callbackComponent != nullptr) {
-        auto owner = callbackOwner.lock();
-        if (!owner || !owner->alive()) return;
-        callbackComponent->engine().Guard(*callbackComponent, "tween completion", fn);
-        return;
-    }
-    try {
-        fn();
-    } catch (const MissingReference& e) {
-        Log("MissingReference in a tween completion: " + e.field() +
-            " is not set or was destroyed");
-    } catch (const std::exception& e) {
-        Log(std::string("Error in a tween completion: ") + e.what());
-    }
+    // Held aside while it runs, as the callback may kill, restart or replace this tween; moved,
+    // not copied, so that completing allocates nothing.
+    std::function<void()> fn = std::move(onComplete);
+    onComplete = nullptr;
+    const auto run = [&] {
+        if (callbackComponent != nullptr) {
+            auto owner = callbackOwner.lock();
+            if (!owner || !owner->alive()) return;
+            callbackComponent->engine().Guard(*callbackComponent, "tween completion", fn);
+            return;
+        }
+        try {
+            fn();
+        } catch (const MissingReference& e) {
+            Log("MissingReference in a tween completion: " + e.field() +
+                " is not set or was destroyed");
+        } catch (const std::exception& e) {
+            Log(std::string("Error in a tween completion: ") + e.what());
+        }
+    };
+    run();
+    if (!onComplete) onComplete = std::move(fn);  // unless the callback set another
 }
 
 Quat ValueOps<Quat>::At(const Quat& start, const Quat& change, const Quat&, double amount) {

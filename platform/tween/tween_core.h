@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/block_pool.h"
 #include "platform/tween/tween.h"
 
 namespace sudsy::tween_detail {
@@ -120,5 +121,11 @@ private:
     T start_{};
     T change_{};
 };
+
+// Tweens are made while playing: they come from kept storage.
+template <class T, class... Args>
+std::shared_ptr<T> MakeTween(Args&&... args) {
+    return std::allocate_shared<T>(block_pool::Allocator<T>(), std::forward<Args>(args)...);
+}
 
 }  // namespace sudsy::tween_detail

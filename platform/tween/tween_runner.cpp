@@ -73,14 +73,17 @@ void TweenRunner::DropSceneTweens() {
         tweens_.end());
 }
 
-template <class F>
-int TweenRunner::ForEachMatching(F&& match, const Action& act) {
+template <class F, class Act>
+int TweenRunner::ForEachMatching(F&& match, const Act& act) {
     // Acting may run callbacks that add tweens: walk the ones present now.
-    std::vector<std::shared_ptr<TweenCore>> hit;
+    auto hit = hit_.Lend();
+    hit->clear();
     for (const auto& t : tweens_)
-        if (!t->killed && match(*t)) hit.push_back(t);
-    for (const auto& t : hit) act(t);
-    return static_cast<int>(hit.size());
+        if (!t->killed && match(*t)) hit->push_back(t);
+    for (const auto& t : *hit) act(t);
+    const int n = static_cast<int>(hit->size());
+    hit->clear();
+    return n;
 }
 
 int TweenRunner::Kill(const void* key, bool complete) {
@@ -133,13 +136,15 @@ void TweenRunner::RegisterPreset(PresetTween& preset) {
 }
 
 void TweenRunner::TouchPresets(const std::string& id) {
-    std::vector<std::shared_ptr<RefTarget>> live;
+    auto live = livePresets_.Lend();
+    live->clear();
     for (const auto& w : presets_)
-        if (auto p = w.lock(); p && p->alive()) live.push_back(p);
-    for (const auto& p : live) {
+        if (auto p = w.lock(); p && p->alive()) live->push_back(p);
+    for (const auto& p : *live) {
         auto& preset = static_cast<PresetTween&>(*p);
         if (preset.id == id) preset.Touch();
     }
+    live->clear();
 }
 
 }  // namespace sudsy

@@ -48,7 +48,7 @@ void Fire(const std::vector<UiBinding>& bindings) {
 }
 
 void TraceUi(const char* action, const Object& o) {
-    trace::Emit("ui", {{"action", action}, {"object", o.name}});
+    if (trace::Wanted("ui")) trace::Emit("ui", {{"action", action}, {"object", o.name}});
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ void EventSystem::Process() {
         if (EventTrigger* t = EnabledTrigger(*was); t != nullptr && t->isActiveAndEnabled())
             Fire(t->pointerUp);
         if (button != nullptr && button->IsInteractable() && target == was) {
-            trace::Emit("ui", {{"action", "click"}, {"object", was->name}});
+            TraceUi("click", *was);
             button->Click();
         }
     }

@@ -188,20 +188,15 @@ UiNode ChildNode(const UiNode& parent, Object& child) {
     return n;
 }
 
+// Down from the root canvas, by recursion rather than a list of the path (objects made while
+// playing lay themselves out).
 std::optional<UiNode> NodeOf(Object& object) {
-    std::vector<Object*> path;
-    const Canvas* root = nullptr;
-    for (Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        if (const Canvas* c = RootCanvasOn(t->object())) {
-            root = c;
-            break;
-        }
-        path.push_back(&t->object());
-    }
-    if (root == nullptr) return std::nullopt;
-    UiNode n = CanvasNode(*root);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) n = ChildNode(n, **it);
-    return n;
+    if (const Canvas* c = RootCanvasOn(object)) return CanvasNode(*c);
+    Transform* parent = object.transform().parent();
+    if (parent == nullptr) return std::nullopt;
+    const std::optional<UiNode> above = NodeOf(parent->object());
+    if (!above) return std::nullopt;
+    return ChildNode(*above, object);
 }
 
 std::vector<const Canvas*> RootCanvases(Engine& engine) {

@@ -93,7 +93,7 @@ public:
     std::optional<Vec2> UiElementCenter(const std::string& name) override {
         return sudsy::UiElementCenter(engine_, name);
     }
-    std::string CurrentScene() override { return engine_.sceneName(); }
+    const std::string& CurrentScene() override { return engine_.sceneName(); }
     double SceneTime() override { return engine_.time.sceneTime; }
 
 private:

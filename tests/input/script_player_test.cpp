@@ -31,7 +31,7 @@ public:
         const auto it = ui.find(name);
         return it == ui.end() ? std::nullopt : std::optional<Vec2>(it->second);
     }
-    std::string CurrentScene() override { return scene; }
+    const std::string& CurrentScene() override { return scene; }
     double SceneTime() override { return sceneTime; }
 };
 

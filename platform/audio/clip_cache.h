@@ -1,0 +1,29 @@
+#pragma once
+// Synthesized clips kept across scene loads, by their definition: every level brings the same
+// shared screens' sounds, and rendering them again is most of a load. The least recently used
+// clips go once the kept samples pass a budget, so a long run does not hold every level's sounds.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio.h"
+
+namespace sudsy {
+
+inline constexpr size_t kClipCacheBytes = 4u << 20;
+
+// The clip for `key` (a canonical form of its definition), rendered by `render` on a miss.
+std::shared_ptr<const AudioClip> CachedClip(const std::string& key,
+                                            const std::function<AudioClip()>& render);
+
+// Renders the sounds that the files in `folder` define (the shared prefabs', at boot), so that
+// the first level's load does not pay for them. A file that does not read is left for its scene
+// load to report.
+void PrerenderSounds(const std::string& folder);
+
+// What the cache holds now (for tests and benchmarks).
+size_t CachedClipBytes();
+void ClearClipCache();
+
+}  // namespace sudsy

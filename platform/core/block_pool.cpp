@@ -1,0 +1,53 @@
+#include "platform/core/block_pool.h"
+
+#include <array>
+
+namespace sudsy::block_pool {
+
+namespace {
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+constexpr size_t kClasses = kLargest / kGrain;
+
+size_t ClassOf(size_t bytes) {
+    return (bytes + kGrain - 1) / kGrain - 1;
+}
+
+// Trivially destroyed, so a block given back during the program's own teardown still has a
+// list to go on; the lists stay reachable to the end.
+struct Lists {
+    std::array<FreeBlock*, kClasses> heads{};
+};
+
+thread_local Lists t_lists;
+
+}  // namespace
+
+void* Take(size_t bytes) {
+    if (bytes == 0) bytes = 1;
+    if (!kKeepsBlocks || bytes > kLargest) return ::operator new(bytes);
+    const size_t c = ClassOf(bytes);
+    if (FreeBlock* b = t_lists.heads[c]) {
+        t_lists.heads[c] = b->next;
+        return b;
+    }
+    return ::operator new((c + 1) * kGrain);
+}
+
+void Give(void* block, size_t bytes) noexcept {
+    if (block == nullptr) return;
+    if (bytes == 0) bytes = 1;
+    if (!kKeepsBlocks || bytes > kLargest) {
+        ::operator delete(block);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(block);
+    const size_t c = ClassOf(bytes);
+    b->next = t_lists.heads[c];
+    t_lists.heads[c] = b;
+}
+
+}  // namespace sudsy::block_pool

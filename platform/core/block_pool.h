@@ -1,0 +1,46 @@
+#pragma once
+// Kept storage for small objects made and dropped while playing (sequence frames, tweens): freed
+// blocks go back on a free list by size and are handed out again, so once a level has made its
+// first few, making more allocates nothing. Blocks are never returned to the system. One pool per
+// thread; larger requests go to the heap as usual.
+#include <cstddef>
+#include <new>
+
+namespace sudsy::block_pool {
+
+inline constexpr size_t kGrain = 64;         // sizes round up to this
+inline constexpr size_t kLargest = 64 * 64;  // above this, the ordinary heap
+
+// Under the address sanitizer every block goes to the heap, so that a sequence or tween used
+// after it was freed is still caught rather than hidden in a reused block.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKeepsBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kKeepsBlocks = false;
+#else
+inline constexpr bool kKeepsBlocks = true;
+#endif
+#else
+inline constexpr bool kKeepsBlocks = true;
+#endif
+
+void* Take(size_t bytes);
+void Give(void* block, size_t bytes) noexcept;
+
+// A standard allocator over the pool, for std::allocate_shared and containers.
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { Give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace sudsy::block_pool
