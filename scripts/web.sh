@@ -27,8 +27,10 @@ export NODE_PATH=/usr/share/nodejs
 web/deps.sh
 web/libs.sh "$out" "$jobs"
 
-emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUDSY_WERROR=ON \
+# Warnings are errors in the native build; this compiler's extra ones only inform here.
+emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUDSY_WERROR=OFF \
     -DSUDSY_BENCH=OFF -DSUDSY_WEB_PREFIX="$out/prefix" >/dev/null
+web/data.sh "$out/game/web-data"
 cmake --build "$out/game" -j "$jobs"
 web/site.sh "$out"
 

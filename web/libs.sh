@@ -2,7 +2,7 @@
 # Builds the libraries the game links for the web from Debian's own sources: web/libs.sh OUT JOBS.
 # Each one is built once; delete OUT/prefix to build them again.
 set -euo pipefail
-out=$1 jobs=$2
+out=$(realpath -m "$1") jobs=$2
 src=$out/src prefix=$out/prefix
 mkdir -p "$src" "$prefix"
 
