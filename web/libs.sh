@@ -61,10 +61,23 @@ mkdir -p "$prefix/include"
 for h in nlohmann glm stb; do
     [ -e "$prefix/include/$h" ] || ln -s "/usr/include/$h" "$prefix/include/$h"
 done
-# The back end finds stb through pkg-config, as it does natively.
-cat > "$prefix/lib/pkgconfig/stb.pc" <<PC
+# stb is headers; Debian builds their implementations into a library, and so does this, for the
+# ones the game uses. The back end finds it through pkg-config, as it does natively.
+if [ ! -f "$prefix/.stb.done" ]; then
+    mkdir -p "$out/libs/stb"
+    for h in stb_image stb_image_write stb_perlin stb_rect_pack stb_truetype; do
+        macro=$(echo "$h" | tr '[:lower:]' '[:upper:]' | sed 's/^STB_//')
+        printf '#define STB_%s_IMPLEMENTATION\n#include <%s.h>\n' "$macro" "$h" > "$out/libs/stb/$h.c"
+        emcc -O2 -msimd128 -I/usr/include/stb -c "$out/libs/stb/$h.c" -o "$out/libs/stb/$h.o"
+    done
+    rm -f "$prefix/lib/libstb.a"
+    emar rcs "$prefix/lib/libstb.a" "$out/libs/stb"/*.o
+    cat > "$prefix/lib/pkgconfig/stb.pc" <<PC
 Name: stb
 Description: single-file image libraries
 Version: 0
+Libs: -L$prefix/lib -lstb
 Cflags: -I$prefix/include/stb
 PC
+    touch "$prefix/.stb.done"
+fi

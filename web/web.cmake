@@ -24,8 +24,11 @@ add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
 include_directories(SYSTEM "${PROJECT_SOURCE_DIR}/web/include")
 # Exceptions carry the game's missing-reference errors; SIMD makes painting twice as fast.
 add_compile_options(-fexceptions -msimd128)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=5MB
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
                  "--pre-js=${PROJECT_SOURCE_DIR}/web/node-pre.js")
+# Every program of the web build has a main the runtime can find.
+set(SUDSY_WEB_MAIN "${PROJECT_SOURCE_DIR}/web/main_symbol.cpp"
+                   "${PROJECT_SOURCE_DIR}/web/no_processes.cpp")
 # Programs run by node (tests, the headless game) read and write the real file system.
 set(SUDSY_WEB_NODE_LINK -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 # The benchmarks time native code.

@@ -1,6 +1,6 @@
 // The page in headless Chromium, served from 127.0.0.1: it loads, a touch drag foams the
 // windscreen, the level plays to its hand-off, and the saved level counter survives a reload.
-// node --test web/test/browser.test.mjs SITE_DIR (or SUDSY_SITE=SITE_DIR)
+// Run by web/test.sh: SUDSY_SITE names the built page's folder.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -28,7 +28,7 @@ function findChromium() {
 
 before(async () => {
   assert.ok(site, 'set SUDSY_SITE to the built page folder');
-  server = spawn(process.execPath, [join(here, '..', 'serve.mjs'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  server = spawn(process.execPath, [process.env.SUDSY_SERVER ?? join(here, '..', 'serve.mjs'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   origin = await new Promise((resolve, reject) => {
     server.stdout.on('data', (d) => {
       const m = d.toString().match(/http:\/\/127\.0\.0\.1:\d+/);
