@@ -15,7 +15,9 @@ Module['preRun'].push(function () {
 
 // One write to the storage at a time; a save made meanwhile goes in the next one.
 var savesWriting = false, savesPending = false;
+Module['savesSettled'] = true;
 Module['sudsyPersistSaves'] = function () {
+    Module['savesSettled'] = false;
     if (savesWriting) { savesPending = true; return; }
     savesWriting = true;
     FS.syncfs(false, function (error) {
@@ -23,5 +25,6 @@ Module['sudsyPersistSaves'] = function () {
         if (error) err('saves: cannot write the browser storage: ' + error);
         Module['savesWritten'] = (Module['savesWritten'] || 0) + 1;
         if (savesPending) { savesPending = false; Module['sudsyPersistSaves'](); }
+        Module['savesSettled'] = !savesWriting;
     });
 };

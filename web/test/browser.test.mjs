@@ -128,15 +128,26 @@ async function changedShare(page, before, afterPic, region) {
   }, { a: before.toString('base64'), b: afterPic.toString('base64'), region });
 }
 
+// The consent prompt's "Don't allow" button on a 360x640 screen.
+const dontAllow = { x: 108, y: 436 };
+// The level-complete screen's Next button.
+const next = { x: 180, y: 498 };
+// A new player is asked about ads first, over the level: the answer is a tap like any other. A
+// player who has answered sees no prompt, and the tap lands on the bonnet below the glass.
+async function answerConsent(page) {
+  await page.waitForTimeout(1500);
+  await page.touchscreen.tap(dontAllow.x, dontAllow.y);
+}
+
 // The glass sits in the middle of the portrait frame once the camera has come down to it.
 const glass = { x: 60, y: 250, width: 240, height: 160 };
 
 test('a touch drag puts foam on the windscreen', async () => {
   const { page, log, loadMs } = await open('?scene=wind%20screen&trace=1');
   console.log(`load to first frame: ${loadMs} ms`);
-  await waitFor(page, 'the windscreen', (ev) => ev.some((e) => e.event === 'scene' || e.scene === 'wind screen'), 30);
+  await answerConsent(page);
   // The shutter rolls up and the camera comes down to the glass.
-  await page.waitForTimeout(4500);
+  await page.waitForTimeout(4000);
   const beforePic = await page.screenshot({ path: join(pictures, 'glass-before.png') });
   await sweep(page, glass, 4, 700);
   await page.waitForTimeout(300);
@@ -145,18 +156,51 @@ test('a touch drag puts foam on the windscreen', async () => {
   assert.ok(share > 0.2, `only ${(share * 100).toFixed(1)}% of the glass changed; log:\n${log.join('\n')}`);
 });
 
+// The saves as the page holds them, once the browser's storage has them too.
+async function settledSave(page, ready) {
+  await page.waitForFunction(({ file, ready }) => {
+    let text;
+    try { text = Module.FS.readFile(file, { encoding: 'utf8' }); } catch { return false; }
+    return new Function('text', ready)(text) && Module.savesSettled;
+  }, { file: savesFile, ready }, { timeout: 60_000, polling: 250 });
+  return page.evaluate((f) => Module.FS.readFile(f, { encoding: 'utf8' }), savesFile);
+}
+const counter = (text) => Number(text.match(/"LevelCounter"\s*:\s*(\d+)/)?.[1]);
+
 test('the windscreen plays to its hand-off and the saved level counter survives a reload', async () => {
   const first = await open('?scene=wind%20screen&bot=wind_screen&trace=1');
+  await answerConsent(first.page);
   const events = await waitFor(first.page, 'the hand-off', (ev) => ev.some((e) => e.event === 'handoff'), 120);
   assert.equal(events.filter((e) => e.event === 'handoff').length, 1);
   await first.page.screenshot({ path: join(pictures, 'handoff.png') });
-  // The save reaches the browser's storage a moment after the game writes it.
-  await first.page.waitForFunction(() => (Module.savesWritten ?? 0) > 0, null, { timeout: 10_000 });
-  const saved = await first.page.evaluate((f) => Module.FS.readFile(f, { encoding: 'utf8' }), savesFile);
-  const counter = (text) => Number(text.match(/"LevelCounter"\s*:\s*(\d+)/)?.[1]);
-  assert.ok(counter(saved) >= 2, `saved counter: ${saved}`);
+  // The level-complete screen counts the level when the player goes on: tap Next until it does.
+  let saved = '';
+  for (const end = Date.now() + 90_000; Date.now() < end && !(counter(saved) >= 2);) {
+    await first.page.touchscreen.tap(next.x, next.y);
+    await first.page.waitForTimeout(2000);
+    saved = await settledSave(first.page, 'return true');
+  }
+  assert.ok(counter(saved) >= 2, `saved: ${saved}`);
 
   const again = await open('');
   const reloaded = await again.page.evaluate((f) => Module.FS.readFile(f, { encoding: 'utf8' }), savesFile);
   assert.equal(counter(reloaded), counter(saved));
+});
+
+test('a damaged save falls back to the last good copy after a reload', async () => {
+  const { page } = await open('');
+  await page.evaluate((f) => {
+    // A flipped bit in the payload: the header stands, the checksum no longer matches.
+    const text = Module.FS.readFile(f, { encoding: 'utf8' });
+    Module.FS.writeFile(f, text.replace('"LevelCounter":', '"LevelCounteR":'));
+    Module.sudsyPersistSaves();
+  }, savesFile);
+  await page.waitForFunction(() => Module.savesSettled, null, { timeout: 10_000 });
+  const again = await open('');
+  await again.page.waitForTimeout(500);
+  assert.ok(again.log.some((l) => /damaged.*last good copy|last good copy/.test(l)), again.log.join('\n'));
+  // The damaged file is kept aside for a look, not lost.
+  const files = await again.page.evaluate((f) => Module.FS.readdir(f.replace(/\/[^/]*$/, '')), savesFile);
+  assert.ok(files.some((name) => name !== 'prefs.json' && name.startsWith('prefs.json') && !name.endsWith('.bak')),
+    files.join(' '));
 });
