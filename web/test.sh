@@ -12,7 +12,18 @@ cmake --build "$out/game" -j "$jobs"
 exclude='Offscreen|Screenshot|Picture|Render.*Window|AudioDevice|Backend.*Draw|Window'
 ctest --test-dir "$out/game" -j "$jobs" --timeout 900 -E "$exclude"
 
-node --no-experimental-fetch "$out/game/app/sudsy.js" --autoplay
+# The roster under node plays as natively: the same levels, frames and hand-offs. (Only a few
+# debugging lines of floats may differ in their last digits: the C libraries' maths differ.)
+saves=$(mktemp -d)
+trap 'rm -rf "$saves"' EXIT
+"$out/game/app/sudsy.js" --autoplay --prefs "$saves/web.json" | tee "$saves/web.txt" | grep -E ' frames |passed'
+native=${SUDSY_NATIVE_BUILD:-build}/app/sudsy
+if [ -x "$native" ]; then
+    "$native" --autoplay --prefs "$saves/native.json" > "$saves/native.txt"
+    diff <(grep -E ' frames |passed' "$saves/native.txt") <(grep -E ' frames |passed' "$saves/web.txt") ||
+        { echo "test.sh: the roster under node differs from the native build's" >&2; exit 1; }
+    echo "the roster under node matches the native build"
+fi
 
 # The browser test runs beside its own driver, pinned by its lock file.
 mkdir -p "$out/node"

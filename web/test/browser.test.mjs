@@ -48,6 +48,9 @@ before(async () => {
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'],
   });
+  // Nothing leaves this machine: an address elsewhere gets a stand-in page.
+  await browser.route((url) => url.origin !== origin,
+    (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<p>elsewhere</p>' }));
 });
 
 after(async () => {
@@ -130,6 +133,8 @@ async function changedShare(page, before, afterPic, region) {
 
 // The consent prompt's "Don't allow" button on a 360x640 screen.
 const dontAllow = { x: 108, y: 436 };
+// The prompt's "Read our privacy policy" link.
+const policyLink = { x: 180, y: 356 };
 // The level-complete screen's Next button.
 const next = { x: 180, y: 498 };
 // A new player is asked about ads first, over the level: the answer is a tap like any other. A
@@ -142,9 +147,18 @@ async function answerConsent(page) {
 // The glass sits in the middle of the portrait frame once the camera has come down to it.
 const glass = { x: 60, y: 250, width: 240, height: 160 };
 
-test('a touch drag puts foam on the windscreen', async () => {
+test('a touch drag puts foam on the windscreen, and a link opens in a new tab', async () => {
   const { page, log, loadMs } = await open('?scene=wind%20screen&trace=1');
   console.log(`load to first frame: ${loadMs} ms`);
+  // The prompt's privacy policy link leaves the game's tab where it is.
+  await page.waitForTimeout(1500);
+  const tab = browser.waitForEvent('page', { timeout: 10_000 });
+  await page.touchscreen.tap(policyLink.x, policyLink.y);
+  const opened = await tab;
+  assert.match(opened.url(), /^https?:\/\//);
+  assert.equal(await opened.evaluate(() => window.opener), null);
+  await opened.close();
+  await page.bringToFront();
   await answerConsent(page);
   // The shutter rolls up and the camera comes down to the glass.
   await page.waitForTimeout(4000);
