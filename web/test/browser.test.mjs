@@ -108,35 +108,32 @@ async function sweep(page, box, rows, msPerRow) {
   await cdp.detach();
 }
 
-// How much of a picture's region changed between two pictures, 0..1 (on its PNG bytes decoded by
-// the page itself, so the test needs no image library).
-async function changedShare(page, before, afterPic, region) {
-  return page.evaluate(async ({ a, b, region }) => {
-    const load = async (b64) => {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + b64;
-      await img.decode();
-      const c = new OffscreenCanvas(img.width, img.height);
-      const g = c.getContext('2d');
-      g.drawImage(img, 0, 0);
-      return g.getImageData(region.x, region.y, region.width, region.height).data;
-    };
-    const pa = await load(a), pb = await load(b);
-    let changed = 0;
-    for (let i = 0; i < pa.length; i += 4) {
-      const d = Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
-      if (d > 40) ++changed;
+// The share of a picture's region that is foam-white, 0..1 (the PNG decoded by the page itself,
+// so the test needs no image library).
+async function foamShare(page, picture, region) {
+  return page.evaluate(async ({ png, region }) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const p = g.getImageData(region.x, region.y, region.width, region.height).data;
+    let white = 0;
+    for (let i = 0; i < p.length; i += 4) {
+      const lo = Math.min(p[i], p[i + 1], p[i + 2]), hi = Math.max(p[i], p[i + 1], p[i + 2]);
+      if (lo > 160 && hi - lo < 60) ++white;
     }
-    return changed / (pa.length / 4);
-  }, { a: before.toString('base64'), b: afterPic.toString('base64'), region });
+    return white / (p.length / 4);
+  }, { png: picture.toString('base64'), region });
 }
 
-// The consent prompt's "Don't allow" button on a 360x640 screen.
+// Where the buttons are on a 360x640 screen: the consent prompt's "Don't allow" and "Read our
+// privacy policy", and the level-complete screen's Next.
 const dontAllow = { x: 108, y: 436 };
-// The prompt's "Read our privacy policy" link.
 const policyLink = { x: 180, y: 356 };
-// The level-complete screen's Next button.
 const next = { x: 180, y: 498 };
+
 // A new player is asked about ads first, over the level: the answer is a tap like any other. A
 // player who has answered sees no prompt, and the tap lands on the bonnet below the glass.
 async function answerConsent(page) {
@@ -144,8 +141,11 @@ async function answerConsent(page) {
   await page.touchscreen.tap(dontAllow.x, dontAllow.y);
 }
 
-// The glass sits in the middle of the portrait frame once the camera has come down to it.
-const glass = { x: 60, y: 250, width: 240, height: 160 };
+// A band across the glass once the camera has come down to it, to drag over; and the part of
+// the screen that holds the glass whether the camera is down or has backed off (it does when the
+// foam is on).
+const glassBand = { x: 70, y: 260, width: 220, height: 50 };
+const glassArea = { x: 70, y: 185, width: 220, height: 220 };
 
 test('a touch drag puts foam on the windscreen, and a link opens in a new tab', async () => {
   const { page, log, loadMs } = await open('?scene=wind%20screen&trace=1');
@@ -163,11 +163,14 @@ test('a touch drag puts foam on the windscreen, and a link opens in a new tab', 
   // The shutter rolls up and the camera comes down to the glass.
   await page.waitForTimeout(4000);
   const beforePic = await page.screenshot({ path: join(pictures, 'glass-before.png') });
-  await sweep(page, glass, 4, 700);
+  await sweep(page, glassBand, 3, 700);
   await page.waitForTimeout(300);
   const afterPic = await page.screenshot({ path: join(pictures, 'glass-after.png') });
-  const share = await changedShare(page, beforePic, afterPic, glass);
-  assert.ok(share > 0.2, `only ${(share * 100).toFixed(1)}% of the glass changed; log:\n${log.join('\n')}`);
+  const before = await foamShare(page, beforePic, glassArea);
+  const after = await foamShare(page, afterPic, glassArea);
+  console.log(`foam-white share of the glass: ${(before * 100).toFixed(1)}% before, ${(after * 100).toFixed(1)}% after`);
+  assert.ok(before < 0.05 && after > 0.15,
+    `foam on the glass: ${(before * 100).toFixed(1)}% before, ${(after * 100).toFixed(1)}% after; log:\n${log.join('\n')}`);
 });
 
 // The saves as the page holds them, once the browser's storage has them too.
