@@ -7,9 +7,19 @@ out=$(realpath "$1")
 jobs=${JOBS:-2}
 
 cmake --build "$out/game" -j "$jobs"
-# Left out under node: what draws (an offscreen GL context) or plays sound needs a device node
-# lacks; the browser test covers drawing and touch in a real page.
-exclude='Offscreen|Screenshot|Picture|Render.*Window|AudioDevice|Backend.*Draw|Window'
+# Left out under node, each for what node cannot give a wasm program:
+# - other programs: the tests that start the game (or an opener, or a killed writer) as a process;
+spawns='AdScreens\.|Headless\.|HostileRun\.|RecordReplay\.|Install\.|PrefsKill\.|OpenerTest\.(Spawn|OpenUrlStarts)'
+# - a GL context, SDL's video events and a sound device (the browser test draws and plays instead);
+devices='EventPump\.|MeshRender\.|SceneCollect\.|SceneRender\.|Screenshots\.|UiRender\.|SoundDevice\.'
+# - pipes, devices and unreadable files, and fsync watched on its way to the C library: node's file
+#   layer has none of them;
+files='ScriptParsing\.OnlyARegularFile|SettingsFile\.HostileFiles|HostileScene\.FilesThatAreNotRegular|PrefsForeign\.|PrefsDamage\.AnUnreadableFile|RealFileLayer\.'
+# - a 64-bit size: a header's size past 32 bits is refused as a damaged header, not as truncated;
+sizes='PrefsDamage\.ADamagedFileIsReportedKeptAsideAndNeverLoaded'
+# - the process's resident size, which under node is the engine's own and does not shrink.
+soak='short_soak$'
+exclude="^($spawns|$devices|$files|$sizes|$soak)"
 ctest --test-dir "$out/game" -j "$jobs" --timeout 900 -E "$exclude"
 
 # The roster under node plays as natively: the same levels, frames and hand-offs. (Only a few

@@ -29,6 +29,10 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMA
 # Every program of the web build has a main the runtime can find.
 set(SUDSY_WEB_MAIN "${PROJECT_SOURCE_DIR}/web/main_symbol.cpp"
                    "${PROJECT_SOURCE_DIR}/web/no_processes.cpp")
+# CTest and test discovery run the programs with node; emcmake's default passes an option this
+# node no longer has.
+find_program(SUDSY_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${SUDSY_NODE}")
 # Programs run by node (tests, the headless game) read and write the real file system.
 set(SUDSY_WEB_NODE_LINK -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 # The benchmarks time native code.
