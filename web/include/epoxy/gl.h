@@ -1,5 +1,6 @@
 #pragma once
-// In a browser the GL functions come from WebGL 2 through emscripten; nothing is loaded at run time.
+// In a browser the GL functions come from WebGL 2 through emscripten; nothing is loaded at run
+// time.
 #include <GLES3/gl3.h>
 
 #include <cstdio>
