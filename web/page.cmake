@@ -1,14 +1,14 @@
 # The web build's two programs: `sudsy` under node (headless and autoplay, on the real file system)
 # and `sudsy_page`, the game in a page (web/index.html loads it).
 # With a shebang and the executable bit, tests and scripts start it as they start the native one.
-target_sources(sudsy PRIVATE ${SUDSY_WEB_MAIN})
+target_sources(sudsy PRIVATE ${SUDSY_WEB_RUNTIME})
 target_link_options(sudsy PRIVATE ${SUDSY_WEB_NODE_LINK}
                     "--extern-pre-js=${PROJECT_SOURCE_DIR}/web/node-shebang.js")
 add_custom_command(TARGET sudsy POST_BUILD COMMAND chmod +x $<TARGET_FILE:sudsy>)
 
 set(SUDSY_WEB_DATA "${PROJECT_BINARY_DIR}/web-data" CACHE PATH
     "The data folder the page preloads: scenes, settings and cut-down fonts (web/site.sh fills it)")
-add_executable(sudsy_page main.cpp ${SUDSY_WEB_MAIN})
+add_executable(sudsy_page main.cpp ${SUDSY_WEB_RUNTIME})
 target_compile_options(sudsy_page PRIVATE ${SUDSY_WARNINGS})
 target_link_libraries(sudsy_page PRIVATE sudsy_app)
 target_link_options(sudsy_page PRIVATE

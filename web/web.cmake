@@ -26,9 +26,11 @@ include_directories(SYSTEM "${PROJECT_SOURCE_DIR}/web/include")
 add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
                  "--pre-js=${PROJECT_SOURCE_DIR}/web/node-pre.js")
-# Every program of the web build has a main the runtime can find.
-set(SUDSY_WEB_MAIN "${PROJECT_SOURCE_DIR}/web/main_symbol.cpp"
-                   "${PROJECT_SOURCE_DIR}/web/no_processes.cpp")
+# What every program of the web build links: a main the runtime can find, and the few process
+# calls this C library lacks or fakes.
+set(SUDSY_WEB_RUNTIME "${PROJECT_SOURCE_DIR}/web/main_symbol.cpp"
+                      "${PROJECT_SOURCE_DIR}/web/no_processes.cpp"
+                      "${PROJECT_SOURCE_DIR}/web/process_id.cpp")
 # CTest and test discovery run the programs with node; emcmake's default passes an option this
 # node no longer has.
 find_program(SUDSY_NODE node REQUIRED)
