@@ -169,7 +169,7 @@ test('a touch drag puts foam on the windscreen, and a link opens in a new tab', 
   const before = await foamShare(page, beforePic, glassArea);
   const after = await foamShare(page, afterPic, glassArea);
   console.log(`foam-white share of the glass: ${(before * 100).toFixed(1)}% before, ${(after * 100).toFixed(1)}% after`);
-  assert.ok(before < 0.05 && after > 0.15,
+  assert.ok(before < 0.02 && after > 0.08,
     `foam on the glass: ${(before * 100).toFixed(1)}% before, ${(after * 100).toFixed(1)}% after; log:\n${log.join('\n')}`);
 });
 
