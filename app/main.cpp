@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     if (options.mode == Options::Mode::Headless) return WithTraceChecked(RunHeadless(options));
     // NOTE: autoplay is always the deterministic headless run; --screenshots shows what it did.
     if (options.mode == Options::Mode::Autoplay) return WithTraceChecked(RunAutoplay(options));
+#ifndef __EMSCRIPTEN__  // a page always has its canvas
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0') &&
@@ -56,5 +57,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sudsy: no display to open a window on; try 'sudsy --headless'\n");
         return 1;
     }
+#endif
     return WithTraceChecked(RunWindow(options));
 }

@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +62,15 @@ public:
     }
 
     FileStatus SyncDirectory(const std::string& dir) override {
-        return SyncPath(dir, O_RDONLY | O_DIRECTORY, "fsync directory");
+        const FileStatus synced = SyncPath(dir, O_RDONLY | O_DIRECTORY, "fsync directory");
+#ifdef __EMSCRIPTEN__
+        // In a page the files live in memory until the browser's storage has them too.
+        if (synced.ok())
+            EM_ASM({
+                if (Module['sudsyPersistSaves']) Module['sudsyPersistSaves']();
+            });
+#endif
+        return synced;
     }
 
     FileStatus ReadFile(const std::string& path, std::size_t max_bytes, std::string& out) override {
