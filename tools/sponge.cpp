@@ -24,8 +24,8 @@ void Drag::LateUpdate() {
     const Input& input = Input::Current();
     // The ray is built every frame, held or not, so a main camera must exist.
     const Ray ray = tool_util::MainCamera().ScreenPointToRay(input.mousePosition());
-    if (input.GetMouseButtonDown(0)) holdOnUi_ = EventSystem::Current().IsPointerOverGameObject();
-    if (!input.GetMouseButton(0) || holdOnUi_) return;
+    // A hold that began on a button belongs to the button: the tool stays where it is.
+    if (!input.GetMouseButton(0) || EventSystem::Current().holdBeganOverUi()) return;
     const auto hit = Physics::Raycast(ray);
     if (!hit) return;
     const float t = std::clamp(speed * engine().time.deltaTime, 0.0f, 1.0f);

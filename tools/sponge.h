@@ -23,10 +23,6 @@ public:
     // The clamp on the same tool; it runs by itself, Drag never calls it.
     Ref<LocalPosClamp> l;
     void LateUpdate() override;
-
-private:
-    // A hold that began on a button belongs to the button: the tool stays where it is.
-    bool holdOnUi_ = false;
 };
 
 // Moves the tool by the pointer's screen motion while the pointer drags on the tool's collider
