@@ -90,11 +90,6 @@ private:
     Game& game_;
 };
 
-// The save as it stands, for a recording to start from.
-PlayStart::Values SavedValues(const Prefs& prefs) {
-    return {prefs.values().begin(), prefs.values().end()};
-}
-
 }  // namespace
 
 struct Game::Services {
@@ -204,7 +199,7 @@ bool Game::Boot(std::string& error) {
             options_.record, PlayStart{.seed = seed,
                                        .scene = firstScene,
                                        .adsWaitForPlayer = adsWaitForPlayer,
-                                       .prefs = SavedValues(*services_->prefs)});
+                                       .prefs = services_->prefs->values()});
         services_->input.input().SetListener(services_->recorder.get());
     }
 
