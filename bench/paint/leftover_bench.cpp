@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "bench/paint/bench_meshes.h"
 #include "platform/paint/leftover_patches.h"
 #include "platform/render/mesh_generators.h"
 
@@ -13,13 +14,7 @@ namespace {
 
 constexpr int kLayerSize = 1024;
 
-Mesh Square() {
-    PlaneDef def;
-    def.size = {1, 1};
-    def.subdivisionsX = def.subdivisionsZ = 16;
-    def.uvGutter = 0;
-    return MakePlane(def);
-}
+using bench::Square;
 
 LayerSettings Settings(PatternKind pattern) {
     LayerSettings s;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paint/bench_meshes.h"
 #include "bench/paint/reference_brush.h"
 #include "platform/paint/paint.h"
 #include "platform/render/mesh_generators.h"
@@ -18,14 +19,7 @@ namespace {
 
 constexpr int kLayerSize = 1024;
 
-// A square in the xz plane over the whole UV square.
-Mesh Square() {
-    PlaneDef def;
-    def.size = {1, 1};
-    def.subdivisionsX = def.subdivisionsZ = 16;
-    def.uvGutter = 0;
-    return MakePlane(def);
-}
+using bench::Square;
 
 // About 20,000 triangles.
 Mesh BigSphere() {
