@@ -41,6 +41,22 @@ protected:
         const Vec3 p = Camera::main()->WorldToScreenPoint(world);
         return {p.x, p.y};
     }
+    // Moves the held pointer by 6 pixels of y a frame (times `direction`) for five frames.
+    void Stroke(Vec2& at, float direction) {
+        for (int k = 0; k < 5; ++k) {
+            at.y += 6 * direction;
+            input().PointerMove(at);
+            Frames(1);
+        }
+    }
+    // Presses on the roller and strokes it the way that rolls it toward; the pointer stays down.
+    Vec2 PressAndRollToward() {
+        Vec2 at = ScreenOf(Roller().position());
+        input().PointerDown(at);
+        Frames(2);
+        Stroke(at, -1);
+        return at;
+    }
     // Puts the roller straight over a world point, keeping its height.
     void PlaceRollerOver(float x, float z) {
         const Vec3 at = Roller().position();
@@ -265,14 +281,7 @@ TEST_F(SofaCushion, TheRollsPlayOnlyOnTheRollersCylinder) {
     spin.id = SofaCleaningScript::kRollToward;
     spin.autoPlay = false;
     Frames(1);
-    Vec2 at = ScreenOf(Roller().position());
-    input().PointerDown(at);
-    Frames(2);
-    for (int k = 0; k < 5; ++k) {
-        at.y -= 6;
-        input().PointerMove(at);
-        Frames(1);
-    }
+    Vec2 at = PressAndRollToward();
     EXPECT_TRUE(Rolling(SofaCleaningScript::kRollToward));
     EXPECT_FALSE(spin.tween().IsPlaying());
     input().PointerUp(at);
@@ -349,14 +358,7 @@ TEST_F(SofaCushion, NothingEndsInTheFirstSecondEvenOnAClearedSeat) {
 
 TEST_F(SofaCushion, TheEndPutsTheRollerAwayThenRevealsAndHandsOffOnce) {
     BootSettled();
-    Vec2 at = ScreenOf(Roller().position());
-    input().PointerDown(at);
-    Frames(2);
-    for (int k = 0; k < 5; ++k) {
-        at.y -= 6;
-        input().PointerMove(at);
-        Frames(1);
-    }
+    Vec2 at = PressAndRollToward();
     ASSERT_TRUE(Rolling(SofaCleaningScript::kRollToward));
     test::FillAlpha(Lint(), 0);
     Frames(3);
@@ -367,11 +369,7 @@ TEST_F(SofaCushion, TheEndPutsTheRollerAwayThenRevealsAndHandsOffOnce) {
     EXPECT_FALSE(level->object().GetComponent<PlaneDragGesture>()->enabled());
     EXPECT_FALSE(Rolling(SofaCleaningScript::kRollToward));
     EXPECT_FALSE(level->object().GetComponent<HeldTool>()->working());
-    for (int k = 0; k < 5; ++k) {
-        at.y += 6;
-        input().PointerMove(at);
-        Frames(1);
-    }
+    Stroke(at, 1);
     EXPECT_FALSE(Rolling(SofaCleaningScript::kRollAway));
     input().PointerUp(at);
     Seconds(6);
