@@ -40,4 +40,4 @@ mkdir -p "$out/node"
 cp web/test/package.json web/test/package-lock.json web/test/browser.test.mjs "$out/node/"
 [ -d "$out/node/node_modules/playwright-core" ] || (cd "$out/node" && npm ci --no-audit --no-fund --silent)
 SUDSY_SITE="$out/site" SUDSY_PICTURES="$out/pictures" SUDSY_SERVER="$PWD/web/serve.mjs" \
-    node --test --test-reporter=spec "$out/node/browser.test.mjs"
+    node --test "$out/node/browser.test.mjs"
