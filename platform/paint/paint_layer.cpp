@@ -32,6 +32,8 @@ PaintLayer::PaintLayer(const Mesh& mesh, const LayerSettings& settings)
       enabled_(settings.enabled) {
     paint_internal::FillContent(texture_.mutableTexels(), *table_, settings.init);
     texture_.MarkAllDirty();
+    // A stroke takes one range per row of cells it reaches: sized now, painting never allocates.
+    strokeRanges_.reserve(static_cast<size_t>(table_->dims.y) * table_->dims.z);
 }
 
 PaintLayer::~PaintLayer() = default;
@@ -107,7 +109,8 @@ uint32_t PaintLayer::surfacePieceCount() const {
 
 size_t PaintLayer::memoryBytes() const {
     return texture_.texels().capacity() * sizeof(Rgba8) + table_->memoryBytes() +
-           slots_.capacity() * sizeof(paint_internal::CountSlot);
+           slots_.capacity() * sizeof(paint_internal::CountSlot) +
+           strokeRanges_.capacity() * sizeof(paint_internal::RunRange);
 }
 
 }  // namespace sudsy

@@ -15,8 +15,8 @@ namespace {
 // while the cell offsets stay a small share of the table.
 constexpr double kTexelsPerCell = 128;
 constexpr int kMaxCellsPerAxis = 2048;
-// How far (in texels of the run's own triangle) a run's straight line may stray from the surface
-// when it runs on into a neighbouring triangle.
+// How far (in texels of its first triangle) a run's curve may stray from the surface under each
+// of its texels.
 constexpr float kRunTolerance = 0.125f;
 
 [[noreturn]] void Fail(const Mesh& mesh, const std::string& what) {
@@ -121,11 +121,77 @@ int CellOf(const SurfaceTable& table, Vec3 p) {
     return table.CellIndex(c[0], c[1], c[2]);
 }
 
+// A run's curve: texel i sits at start + step * i + bend * i^2, rounded as RunColumns::Position.
+struct Curve {
+    Vec3 start{0}, step{0}, bend{0};
+    Vec3 At(float f) const { return start + step * f + bend * (f * f); }
+    // The farthest the texels [0, last] reach from At(last / 2), per axis: half the chord between
+    // the ends plus the parabola's bulge off it.
+    Vec3 Reach(float last) const {
+        return glm::abs((step + bend * last) * (0.5f * last)) +
+               glm::abs(bend) * (0.25f * last * last);
+    }
+};
+
+bool Fits(const Curve& c, const Vec3* own, int length, float tolerance2) {
+    for (int i = 1; i < length; ++i) {
+        const Vec3 off = own[i] - c.At(static_cast<float>(i));
+        if (glm::dot(off, off) > tolerance2) return false;
+    }
+    return true;
+}
+
+// A straight line through the first and last texel where that holds (every flat stretch), else a
+// parabola through them and the middle one. Parabolas are kept shorter: the stroke's reach along
+// a run is worked out on its chord, widened by the bulge, and a long bulge wastes lanes.
+constexpr int kMaxBentRun = 64;
+bool FitCurve(const Vec3* own, int length, float tolerance2, Curve& out) {
+    const int last = length - 1;
+    const float l = static_cast<float>(last);
+    out = {own[0], (own[last] - own[0]) / l, Vec3(0)};
+    if (Fits(out, own, length, tolerance2)) return true;
+    if (length < 3 || length > kMaxBentRun) return false;
+    const int mid = last / 2;
+    const float m = static_cast<float>(mid);
+    // (own[k] - own[0]) / k = step + bend * k at k = mid and k = last.
+    const Vec3 slopeMid = (own[mid] - own[0]) / m, slopeLast = (own[last] - own[0]) / l;
+    out.bend = (slopeLast - slopeMid) / (l - m);
+    out.step = slopeMid - out.bend * m;
+    return Fits(out, own, length, tolerance2);
+}
+
+struct FittedRun {
+    Curve curve;
+    int length;
+};
+
+// The longest run from own[0], at most `longest` texels, that one curve keeps within tolerance,
+// bisected from a guess (the row's previous run: a surface's bend changes slowly along a row) to
+// within an eighth of its length. `step` is the single texel's own.
+FittedRun FitRun(const Vec3* own, int longest, float tolerance2, int guess, Vec3 step) {
+    FittedRun best{{own[0], step, Vec3(0)}, 1};
+    if (longest < 2) return best;
+    Curve curve;
+    if (FitCurve(own, longest, tolerance2, curve)) return {curve, longest};
+    int fits = 1, fails = longest;
+    int probe = std::clamp(guess, 2, longest - 1);
+    while (fails - fits > std::max(1, fits / 8)) {
+        if (FitCurve(own, probe, tolerance2, curve)) {
+            best = {curve, probe};
+            fits = probe;
+        } else {
+            fails = probe;
+        }
+        probe = (fits + fails) / 2;
+    }
+    return best;
+}
 }  // namespace
 
 size_t RunColumns::memoryBytes() const {
     return (startX.capacity() + startY.capacity() + startZ.capacity() + stepX.capacity() +
-            stepY.capacity() + stepZ.capacity()) *
+            stepY.capacity() + stepZ.capacity() + bendX.capacity() + bendY.capacity() +
+            bendZ.capacity()) *
                sizeof(float) +
            texel.capacity() * sizeof(uint32_t) + last.capacity();
 }
@@ -187,15 +253,23 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
     struct Run {
         uint16_t x, y;
         int length;
-        Vec3 start, step;
+        Curve curve;
     };
     std::vector<Run> runs;
     std::vector<uint32_t> cellOf;
-    runs.reserve(count / 4);  // curved charts' runs are about five texels long
-    cellOf.reserve(count / 4);
+    runs.reserve(count / 16);
+    cellOf.reserve(count / 16);
+    std::vector<Vec3> own(static_cast<size_t>(width));  // interior texels' own positions, a row
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = owner.data() + static_cast<size_t>(y) * width;
         const float centreY = static_cast<float>(y) + 0.5f;
+        for (int x = 0; x < width; ++x) {
+            if (row[x] != kNoOwner && (row[x] >> 24) == 0) {
+                own[x] =
+                    maps[OwnerTriangle(row[x])].At(Vec2(static_cast<float>(x) + 0.5f, centreY));
+            }
+        }
+        int guess = kMaxRun;
         for (int x = 0; x < width;) {
             const uint32_t key = row[x];
             if (key == kNoOwner) {
@@ -203,41 +277,31 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
                 continue;
             }
             const uint32_t t = OwnerTriangle(key);
-            const bool interior = (key >> 24) == 0;
-            const Vec2 centre(static_cast<float>(x) + 0.5f, centreY);
-            const Vec3 step = maps[t].dx;
-            int length = 1;
-            Vec3 start;
-            if (interior) {
-                start = maps[t].At(centre);
-                // The run goes on into neighbouring triangles while its straight line stays within
-                // kRunTolerance of where their own maps put each texel: on a flat chart that is the
-                // whole row, on a curved one a few triangles.
-                const float tolerance2 = kRunTolerance * kRunTolerance * glm::dot(step, step);
-                while (x + length < width && length < kMaxRun) {
-                    const uint32_t next = row[x + length];
-                    if (next != key) {
-                        if (next == kNoOwner || (next >> 24) != 0) break;
-                        const Vec2 at(static_cast<float>(x + length) + 0.5f, centreY);
-                        const Vec3 own = maps[OwnerTriangle(next)].At(at);
-                        const Vec3 line = start + step * static_cast<float>(length);
-                        const Vec3 off = own - line;
-                        if (glm::dot(off, off) > tolerance2) break;
-                    }
-                    ++length;
+            FittedRun fitted{{Vec3(0), maps[t].dx, Vec3(0)}, 1};
+            if ((key >> 24) == 0) {
+                int interior = 1;
+                while (x + interior < width && interior < kMaxRun) {
+                    const uint32_t next = row[x + interior];
+                    if (next == kNoOwner || (next >> 24) != 0) break;
+                    ++interior;
                 }
+                const float tolerance2 =
+                    kRunTolerance * kRunTolerance * glm::dot(maps[t].dx, maps[t].dx);
+                fitted = FitRun(own.data() + x, interior, tolerance2, guess, maps[t].dx);
+                guess = fitted.length;
             } else {
                 const TexelTriangle& tri = texelTris[t];
-                const Vec3 w = NearestBarycentric(tri, centre);
-                start = mesh.positions[tri.vertex[0]] * w.x + mesh.positions[tri.vertex[1]] * w.y +
-                        mesh.positions[tri.vertex[2]] * w.z;
+                const Vec3 w = NearestBarycentric(tri, Vec2(static_cast<float>(x) + 0.5f, centreY));
+                fitted.curve.start = mesh.positions[tri.vertex[0]] * w.x +
+                                     mesh.positions[tri.vertex[1]] * w.y +
+                                     mesh.positions[tri.vertex[2]] * w.z;
             }
-            const Vec3 half = step * (0.5f * static_cast<float>(length - 1));
-            table.runReach = glm::max(table.runReach, glm::abs(half));
-            cellOf.push_back(static_cast<uint32_t>(CellOf(table, start + half)));
-            runs.push_back(
-                {static_cast<uint16_t>(x), static_cast<uint16_t>(y), length, start, step});
-            x += length;
+            const Curve& c = fitted.curve;
+            const float last = static_cast<float>(fitted.length - 1);
+            table.runReach = glm::max(table.runReach, c.Reach(last));
+            cellOf.push_back(static_cast<uint32_t>(CellOf(table, c.At(0.5f * last))));
+            runs.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), fitted.length, c});
+            x += fitted.length;
         }
     }
 
@@ -250,8 +314,9 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
     std::vector<uint32_t> next(table.cellStart.begin(), table.cellStart.end() - 1);
     RunColumns& columns = table.runs;
     const size_t padded = runs.size() + kRunPad;
-    for (auto* column : {&columns.startX, &columns.startY, &columns.startZ, &columns.stepX,
-                         &columns.stepY, &columns.stepZ}) {
+    for (auto* column :
+         {&columns.startX, &columns.startY, &columns.startZ, &columns.stepX, &columns.stepY,
+          &columns.stepZ, &columns.bendX, &columns.bendY, &columns.bendZ}) {
         column->assign(padded, 0.0f);
     }
     columns.texel.assign(padded, 0);
@@ -259,12 +324,16 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
     for (size_t r = 0; r < runs.size(); ++r) {
         const Run& run = runs[r];
         const uint32_t at = next[cellOf[r]]++;
-        columns.startX[at] = run.start.x;
-        columns.startY[at] = run.start.y;
-        columns.startZ[at] = run.start.z;
-        columns.stepX[at] = run.step.x;
-        columns.stepY[at] = run.step.y;
-        columns.stepZ[at] = run.step.z;
+        const Curve& c = run.curve;
+        columns.startX[at] = c.start.x;
+        columns.startY[at] = c.start.y;
+        columns.startZ[at] = c.start.z;
+        columns.stepX[at] = c.step.x;
+        columns.stepY[at] = c.step.y;
+        columns.stepZ[at] = c.step.z;
+        columns.bendX[at] = c.bend.x;
+        columns.bendY[at] = c.bend.y;
+        columns.bendZ[at] = c.bend.z;
         columns.texel[at] = static_cast<uint32_t>(run.y) << 16 | run.x;
         columns.last[at] = static_cast<uint8_t>(run.length - 1);
     }

@@ -1,12 +1,12 @@
 #pragma once
 // Internal to the paint module: the table of a layer's surface texels.
 //
-// Surface texels are kept as runs: up to kMaxRun neighbouring texels of one row. Over a triangle
-// the UV-to-object map is affine, so a run's texels sit at start + i * step, with `step` that of
-// the triangle under its first texel; a run goes on into neighbouring triangles while that line
-// stays within an eighth of a texel of their surface (the whole row of a flat chart). A border
-// texel (no triangle under its centre) is a run of its own at the nearest point of its triangle.
-// Runs are sorted by the cell of their middle texel, so a cell's runs are one range.
+// Surface texels are kept as runs: up to kMaxRun neighbouring texels of one row. A run's texels
+// sit at start + i * step + i^2 * bend: over a flat chart a straight line (bend 0, the whole row),
+// over a curved one a parabola fitted through the run's ends and middle, kept as long as every
+// texel stays within an eighth of a texel of the surface under it. A border texel (no triangle
+// under its centre) is a run of its own at the nearest point of its triangle. Runs are sorted by
+// the cell of their middle texel, so a cell's runs are one range.
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +23,7 @@ inline constexpr int kRunPad = 8;
 struct RunColumns {
     std::vector<float> startX, startY, startZ;  // object-space position of the first texel's centre
     std::vector<float> stepX, stepY, stepZ;     // object-space offset from one texel to the next
+    std::vector<float> bendX, bendY, bendZ;     // the curve's second-order term, 0 on a flat run
     std::vector<uint32_t> texel;                // first texel: y << 16 | x
     std::vector<uint8_t> last;                  // length - 1
 
@@ -31,8 +32,10 @@ struct RunColumns {
     int y(size_t r) const { return static_cast<int>(texel[r] >> 16); }
     int length(size_t r) const { return last[r] + 1; }
     Vec3 Position(size_t r, int i) const {
-        const float f = static_cast<float>(i);
-        return Vec3(startX[r] + stepX[r] * f, startY[r] + stepY[r] * f, startZ[r] + stepZ[r] * f);
+        const float f = static_cast<float>(i), f2 = f * f;
+        return Vec3(startX[r] + stepX[r] * f + bendX[r] * f2,
+                    startY[r] + stepY[r] * f + bendY[r] * f2,
+                    startZ[r] + stepZ[r] * f + bendZ[r] * f2);
     }
     size_t memoryBytes() const;
 };
