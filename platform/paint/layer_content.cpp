@@ -242,17 +242,42 @@ void FillContent(std::vector<Rgba8>& texels, const SurfaceTable& table, const La
     Batch batch;
     Rgba8* out = texels.data();
     const ShadeBatchFn ShadeBatch = ShadeBatchInUse();
-    ForEachTexel(table, [&](int x, int y, Vec3 p) {
-        const int lane = batch.filled;
-        batch.index[lane] = static_cast<size_t>(y) * table.width + x;
-        const Vec3 u = (p - table.origin) * toUnit;
-        batch.u01.x[lane] = u.x;
-        batch.u01.y[lane] = u.y;
-        batch.u01.z[lane] = u.z;
-        batch.uvx[lane] = (static_cast<float>(x) + 0.5f) * texelSize.x;
-        batch.uvy[lane] = (static_cast<float>(y) + 0.5f) * texelSize.y;
-        if (++batch.filled == kLanes) ShadeBatch(content, batch, out);
-    });
+    // Eight texels of one run go in at once, with the arithmetic of RunColumns::Position; the
+    // rest of a run one by one, so batches stay full across short runs.
+    const RunColumns& runs = table.runs;
+    FV laneF;
+    for (int lane = 0; lane < kLanes; ++lane) laneF[lane] = static_cast<float>(lane);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const int x0 = runs.x(r), y = runs.y(r), length = runs.length(r);
+        const size_t rowStart = static_cast<size_t>(y) * table.width;
+        const float uvy = (static_cast<float>(y) + 0.5f) * texelSize.y;
+        int i = 0;
+        for (; batch.filled == 0 && i + kLanes <= length; i += kLanes) {
+            const FV f = laneF + static_cast<float>(i), f2 = f * f;
+            batch.u01.x =
+                (runs.startX[r] + runs.stepX[r] * f + runs.bendX[r] * f2 - table.origin.x) * toUnit;
+            batch.u01.y =
+                (runs.startY[r] + runs.stepY[r] * f + runs.bendY[r] * f2 - table.origin.y) * toUnit;
+            batch.u01.z =
+                (runs.startZ[r] + runs.stepZ[r] * f + runs.bendZ[r] * f2 - table.origin.z) * toUnit;
+            batch.uvx = (f + static_cast<float>(x0) + 0.5f) * texelSize.x;
+            batch.uvy = FV{} + uvy;
+            for (int lane = 0; lane < kLanes; ++lane) batch.index[lane] = rowStart + x0 + i + lane;
+            batch.filled = kLanes;
+            ShadeBatch(content, batch, out);
+        }
+        for (; i < length; ++i) {
+            const int lane = batch.filled;
+            const Vec3 u = (runs.Position(r, i) - table.origin) * toUnit;
+            batch.index[lane] = rowStart + x0 + i;
+            batch.u01.x[lane] = u.x;
+            batch.u01.y[lane] = u.y;
+            batch.u01.z[lane] = u.z;
+            batch.uvx[lane] = (static_cast<float>(x0 + i) + 0.5f) * texelSize.x;
+            batch.uvy[lane] = uvy;
+            if (++batch.filled == kLanes) ShadeBatch(content, batch, out);
+        }
+    }
     if (batch.filled > 0) ShadeBatch(content, batch, out);
 }
 

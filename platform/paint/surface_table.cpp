@@ -133,31 +133,33 @@ struct Curve {
     }
 };
 
-bool Fits(const Curve& c, const Vec3* own, int length, float tolerance2) {
+// How many texels from the first the curve keeps within tolerance (`length` when all).
+int FittingTexels(const Curve& c, const Vec3* own, int length, float tolerance2) {
     for (int i = 1; i < length; ++i) {
         const Vec3 off = own[i] - c.At(static_cast<float>(i));
-        if (glm::dot(off, off) > tolerance2) return false;
+        if (glm::dot(off, off) > tolerance2) return i;
     }
-    return true;
+    return length;
 }
 
 // A straight line through the first and last texel where that holds (every flat stretch), else a
 // parabola through them and the middle one. Parabolas are kept shorter: the stroke's reach along
 // a run is worked out on its chord, widened by the bulge, and a long bulge wastes lanes.
 constexpr int kMaxBentRun = 64;
-bool FitCurve(const Vec3* own, int length, float tolerance2, Curve& out) {
+// Returns how many texels the better curve kept within tolerance: `length` when it fits.
+int FitCurve(const Vec3* own, int length, float tolerance2, Curve& out) {
     const int last = length - 1;
     const float l = static_cast<float>(last);
     out = {own[0], (own[last] - own[0]) / l, Vec3(0)};
-    if (Fits(out, own, length, tolerance2)) return true;
-    if (length < 3 || length > kMaxBentRun) return false;
+    const int straight = FittingTexels(out, own, length, tolerance2);
+    if (straight == length || length < 3 || length > kMaxBentRun) return straight;
     const int mid = last / 2;
     const float m = static_cast<float>(mid);
     // (own[k] - own[0]) / k = step + bend * k at k = mid and k = last.
     const Vec3 slopeMid = (own[mid] - own[0]) / m, slopeLast = (own[last] - own[0]) / l;
     out.bend = (slopeLast - slopeMid) / (l - m);
     out.step = slopeMid - out.bend * m;
-    return Fits(out, own, length, tolerance2);
+    return std::max(straight, FittingTexels(out, own, length, tolerance2));
 }
 
 struct FittedRun {
@@ -166,23 +168,26 @@ struct FittedRun {
 };
 
 // The longest run from own[0], at most `longest` texels, that one curve keeps within tolerance,
-// bisected from a guess (the row's previous run: a surface's bend changes slowly along a row) to
-// within an eighth of its length. `step` is the single texel's own.
+// to within an eighth of its length: up from a guess (the previous run's length: a surface's bend
+// changes slowly), then by doubling while the curve fits; after a miss, next as long as the
+// missed curve held, else bisected. `step` is a single texel's.
 FittedRun FitRun(const Vec3* own, int longest, float tolerance2, int guess, Vec3 step) {
     FittedRun best{{own[0], step, Vec3(0)}, 1};
-    if (longest < 2) return best;
+    int fits = 1, fails = longest + 1;
+    int probe = std::clamp(guess, 1, longest);
     Curve curve;
-    if (FitCurve(own, longest, tolerance2, curve)) return {curve, longest};
-    int fits = 1, fails = longest;
-    int probe = std::clamp(guess, 2, longest - 1);
     while (fails - fits > std::max(1, fits / 8)) {
-        if (FitCurve(own, probe, tolerance2, curve)) {
+        const int held = FitCurve(own, probe, tolerance2, curve);
+        if (held == probe) {
+            // Just past the guess first: most runs end about where the one before did.
+            const int further = best.length == 1 ? probe + std::max(1, probe / 8) : 2 * probe;
             best = {curve, probe};
             fits = probe;
+            probe = fails > longest ? std::min(further, longest) : (fits + fails) / 2;
         } else {
             fails = probe;
+            probe = held > fits ? held : (fits + fails) / 2;
         }
-        probe = (fits + fails) / 2;
     }
     return best;
 }
@@ -260,6 +265,7 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
     runs.reserve(count / 16);
     cellOf.reserve(count / 16);
     std::vector<Vec3> own(static_cast<size_t>(width));  // interior texels' own positions, a row
+    int guess = kMaxRun;
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = owner.data() + static_cast<size_t>(y) * width;
         const float centreY = static_cast<float>(y) + 0.5f;
@@ -269,7 +275,6 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
                     maps[OwnerTriangle(row[x])].At(Vec2(static_cast<float>(x) + 0.5f, centreY));
             }
         }
-        int guess = kMaxRun;
         for (int x = 0; x < width;) {
             const uint32_t key = row[x];
             if (key == kNoOwner) {
@@ -288,7 +293,7 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
                 const float tolerance2 =
                     kRunTolerance * kRunTolerance * glm::dot(maps[t].dx, maps[t].dx);
                 fitted = FitRun(own.data() + x, interior, tolerance2, guess, maps[t].dx);
-                guess = fitted.length;
+                guess = std::max(2, fitted.length);
             } else {
                 const TexelTriangle& tri = texelTris[t];
                 const Vec3 w = NearestBarycentric(tri, Vec2(static_cast<float>(x) + 0.5f, centreY));
