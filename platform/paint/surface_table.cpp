@@ -134,10 +134,16 @@ struct Curve {
 };
 
 // How many texels from the first the curve keeps within tolerance (`length` when all).
+// The curve is walked by its differences, p(i + 1) - p(i) = step + bend (2i + 1): close enough
+// for a tolerance of an eighth of a texel, and cheaper than placing each texel.
 int FittingTexels(const Curve& c, const Vec3* own, int length, float tolerance2) {
+    Vec3 p = c.start, d = c.step + c.bend;
+    const Vec3 dd = c.bend + c.bend;
     for (int i = 1; i < length; ++i) {
-        const Vec3 off = own[i] - c.At(static_cast<float>(i));
-        if (glm::dot(off, off) > tolerance2) return i;
+        p += d;
+        d += dd;
+        const Vec3 off = own[i] - p;
+        if (off.x * off.x + off.y * off.y + off.z * off.z > tolerance2) return i;
     }
     return length;
 }

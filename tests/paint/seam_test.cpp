@@ -158,5 +158,44 @@ TEST(PaintSeams, BrushesOnTheSurfaceReachEverySurfaceTexel) {
     }
 }
 
+// A run of texels follows one curve across many triangles: each texel whose centre lies on a
+// triangle stays near that triangle's point under it (an eighth of a step of the run's first
+// triangle, whose neighbours' texels are a little larger or smaller).
+TEST(PaintSeams, ATexelInsideATriangleSitsWithinAFractionOfATexelOfIt) {
+    for (const MeshCase& c : Meshes()) {
+        SCOPED_TRACE(c.name);
+        const Mesh mesh = c.make();
+        const PaintLayer layer(mesh, Size(kSize));
+        std::map<int, Vec3> stored;
+        layer.ForEachSurfaceTexel([&](int x, int y, Vec3 p) { stored[y * kSize + x] = p; });
+        float worst = 0;  // in texels
+        for (size_t t = 0; t < mesh.triangleCount(); ++t) {
+            const uint32_t* v = &mesh.indices[t * 3];
+            const Vec2 a = mesh.uvs[v[0]] * float(kSize), b = mesh.uvs[v[1]] * float(kSize),
+                       d = mesh.uvs[v[2]] * float(kSize);
+            const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+            if (std::abs(area) < 1e-6f) continue;
+            const float texel = TexelLength(mesh, t);
+            const Vec2 lo = glm::min(a, glm::min(b, d)), hi = glm::max(a, glm::max(b, d));
+            for (int y = std::max(0, int(lo.y)); y <= std::min(kSize - 1, int(hi.y)); ++y) {
+                for (int x = std::max(0, int(lo.x)); x <= std::min(kSize - 1, int(hi.x)); ++x) {
+                    const Vec2 q(x + 0.5f, y + 0.5f);
+                    // Barycentric weights of the centre; all positive well inside.
+                    const float wb = ((q.x - a.x) * (d.y - a.y) - (q.y - a.y) * (d.x - a.x)) / area;
+                    const float wd = ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / area;
+                    const float wa = 1 - wb - wd;
+                    if (wa < 1e-3f || wb < 1e-3f || wd < 1e-3f) continue;
+                    const Vec3 surface = mesh.positions[v[0]] * wa + mesh.positions[v[1]] * wb +
+                                         mesh.positions[v[2]] * wd;
+                    const auto it = stored.find(y * kSize + x);
+                    ASSERT_NE(it, stored.end());
+                    worst = std::max(worst, glm::length(it->second - surface) / texel);
+                }
+            }
+        }
+        EXPECT_LT(worst, 0.2f);
+    }
+}
+
 }  // namespace
 }  // namespace sudsy
