@@ -32,8 +32,10 @@ PaintLayer::PaintLayer(const Mesh& mesh, const LayerSettings& settings)
       enabled_(settings.enabled) {
     paint_internal::FillContent(texture_.mutableTexels(), *table_, settings.init);
     texture_.MarkAllDirty();
-    // A stroke takes one range per row of cells it reaches: sized now, painting never allocates.
+    // A stroke takes one range per row of cells it reaches, and counters may watch up to
+    // kMaxCountThresholds thresholds: sized now, so painting and counting never allocate.
     strokeRanges_.reserve(static_cast<size_t>(table_->dims.y) * table_->dims.z);
+    slots_.reserve(kMaxCountThresholds);
 }
 
 PaintLayer::~PaintLayer() = default;

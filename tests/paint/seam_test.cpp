@@ -93,6 +93,13 @@ float TexelLength(const Mesh& mesh, size_t t) {
     return std::max(glm::length(du), glm::length(dv));
 }
 
+// Each surface texel's stored position by its texture index.
+std::map<int, Vec3> StoredPositions(const PaintLayer& layer) {
+    std::map<int, Vec3> stored;
+    layer.ForEachSurfaceTexel([&](int x, int y, Vec3 p) { stored[y * kSize + x] = p; });
+    return stored;
+}
+
 TEST(PaintSeams, EveryTexelFilteringReadsOnTheSurfaceIsASurfaceTexel) {
     for (const MeshCase& c : Meshes()) {
         SCOPED_TRACE(c.name);
@@ -120,8 +127,7 @@ TEST(PaintSeams, EachTexelSitsWhereTheSurfaceUnderItIs) {
         SCOPED_TRACE(c.name);
         const Mesh mesh = c.make();
         const PaintLayer layer(mesh, Size(kSize));
-        std::map<int, Vec3> stored;
-        layer.ForEachSurfaceTexel([&](int x, int y, Vec3 p) { stored[y * kSize + x] = p; });
+        const std::map<int, Vec3> stored = StoredPositions(layer);
         int misplaced = 0;
         for (const Sample& s : SampleTriangles(mesh)) {
             const int x = std::min(static_cast<int>(s.texel.x), kSize - 1);
@@ -166,8 +172,7 @@ TEST(PaintSeams, ATexelInsideATriangleSitsWithinAFractionOfATexelOfIt) {
         SCOPED_TRACE(c.name);
         const Mesh mesh = c.make();
         const PaintLayer layer(mesh, Size(kSize));
-        std::map<int, Vec3> stored;
-        layer.ForEachSurfaceTexel([&](int x, int y, Vec3 p) { stored[y * kSize + x] = p; });
+        const std::map<int, Vec3> stored = StoredPositions(layer);
         float worst = 0;  // in texels
         for (size_t t = 0; t < mesh.triangleCount(); ++t) {
             const uint32_t* v = &mesh.indices[t * 3];

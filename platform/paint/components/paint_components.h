@@ -265,7 +265,11 @@ public:
     // Where it painted in its last paint phase, if it hit a layer.
     std::optional<Vec3> lastHit() const { return hit_.value.point; }
 
-    void OnEnable() override { hit_.value = {}; }
+    void OnEnable() override {
+        hit_.value = {};
+        // Few rays cross more colliders: the first strokes then grow nothing.
+        rayHits_.value.reserve(16);
+    }
 
 protected:
     void Paint(paint_internal::PaintFrame& frame) override;
