@@ -120,8 +120,7 @@ void AddPaintRows(const Results& r, std::vector<Row>& rows) {
         if (!st || !wt || *st <= 0 || *wt <= 0) continue;
         const double a = stroke->nanoseconds / *st, b = write->nanoseconds / *wt;
         const bool flat = std::string(shape) == "Square";
-        const double goal =
-            flat ? 4 : 6;  // a curved chart's runs are shorter: more setup per texel
+        const double goal = flat ? 4 : 6;  // curved runs are shorter: more setup per texel
         rows.push_back({std::string("painting per texel vs a plain 4-byte write, ") +
                             (flat ? "flat layer" : "20k-triangle sphere"),
                         Format("%.2f ns vs %.2f ns", a, b), Format("%.1fx", a / b),
