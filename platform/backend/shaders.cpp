@@ -76,10 +76,13 @@ uniform int uPattern;     // SurfacePattern: 0 none, 1 tiles, 2 checker, 3 strip
                           // 5 grime, 6 bubbles, 7 weave
 uniform vec4 uPatternColor;
 uniform float uPatternScale;
-uniform int uLayerLook;   // -1: the surface itself; 0 plain, 1 dirt, 2 foam, 3 liquid, 4 grime
+uniform int uLayerLook;   // -1: the surface itself; 0 plain, 1 dirt, 2 foam, 3 liquid, 4 grime,
+                          // 5 wet
 uniform float uLayerOpacity;
 uniform vec4 uLayerTint;  // the layer's starting colour
 uniform float uDetailScale;
+uniform float uWetNow;    // wet: the layer's tick now
+uniform float uWetDry;    // wet: ticks from wet to dry
 uniform sampler2D uLayer;
 uniform sampler2D uDetail;
 uniform sampler2DShadow uShadowMap;
@@ -159,6 +162,29 @@ vec3 Raised(vec3 n, float height) {
     return normalize(abs(det) * n - grad);
 }
 
+// How wet a texel of a wet layer still is, its stamp read whole (stamps do not filter).
+// Thin spots, where the detail is low, dry first, so the film shrinks into patches.
+float WetTexel(ivec2 at, float dryAt) {
+    ivec2 size = textureSize(uLayer, 0);
+    vec4 s = texelFetch(uLayer, clamp(at, ivec2(0), size - 1), 0);
+    if (s.a < 0.5) return 0.0;
+    vec3 b = floor(s.rgb * 255.0 + 0.5);
+    float age = uWetNow - (b.r * 65536.0 + b.g * 256.0 + b.b - 1.0);
+    if (age < 0.0) return 0.0;
+    return 1.0 - smoothstep(dryAt * 0.35, dryAt, age);
+}
+
+// The wetness here: each of the four nearest texels dried on its own, then blended, so the
+// film's edge is as soft as a filtered layer's.
+float Wetness(vec2 uv, float dryAt) {
+    vec2 t = uv * vec2(textureSize(uLayer, 0)) - 0.5;
+    ivec2 i = ivec2(floor(t));
+    vec2 f = t - floor(t);
+    float a = mix(WetTexel(i, dryAt), WetTexel(i + ivec2(1, 0), dryAt), f.x);
+    float b = mix(WetTexel(i + ivec2(0, 1), dryAt), WetTexel(i + ivec2(1, 1), dryAt), f.x);
+    return mix(a, b, f.y);
+}
+
 // Lifts highlights toward white without a hard clip, so bright surfaces keep their shading.
 vec3 SoftClip(vec3 c) {
     vec3 over = max(c - 0.8, 0.0);
@@ -180,6 +206,7 @@ void main() {
         vec3 p = vWorld * uDetailScale;
         vec4 d = Detail(p, n);
         look = 0;
+        if (uLayerLook == 5) base = vec4(uLayerTint.rgb, Wetness(vUv, uWetDry * (0.5 + 0.5 * d.b)));
         if (uLayerLook == 1 || uLayerLook == 4) {
             // Grime in blotches several grains across: darker, browner patches and lighter,
             // dustier ones, so a coat reads as dirt that built up, not a flat paint.
@@ -213,7 +240,7 @@ void main() {
             occlusion = mix(0.75, 1.05, smoothstep(0.35, 0.85, h));
             smoothness = 0.62;
             specular = 0.7;
-        } else if (uLayerLook == 3) {
+        } else if (uLayerLook == 3 || uLayerLook == 5) {
             // Water runs in streaks and ripples, darkens what it wets and shines.
             n = Raised(n, d.b * 0.012 / uDetailScale);
             base.a *= clamp(0.6 + 0.5 * d.b, 0.0, 1.0);

@@ -1,0 +1,69 @@
+#include "platform/paint/components/wet_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+
+namespace sudsy {
+
+Color WetStampColor(double seconds) {
+    // One past the tick, so that a stamp is never the 0 of a texel never wetted.
+    const double ticks = std::floor(std::max(seconds, 0.0) * kWetTicksPerSecond) + 1;
+    const uint32_t tick = static_cast<uint32_t>(std::min(ticks, static_cast<double>(kWetMaxTick)));
+    const auto byte = [&](int shift) { return static_cast<float>((tick >> shift) & 0xFF) / 255; };
+    return {byte(16), byte(8), byte(0), 1};
+}
+
+const TypeInfo& WetLayer::Type() {
+    static const TypeInfo t = TypeBuilder<WetLayer>("WetLayer")
+                                  .Field("layer", &WetLayer::layer)
+                                  .Field("brushes", &WetLayer::brushes)
+                                  .Field("dryTime", &WetLayer::dryTime)
+                                  .Build();
+    return t;
+}
+
+double WetLayer::clock() const {
+    return engine().time.time;
+}
+
+bool WetLayer::dry() const {
+    // A frame's grace: a brush's stroke is seen in the next frame's Update.
+    return lastWetTime_ < 0 || clock() - lastWetTime_ > static_cast<double>(dryTime) + 0.1;
+}
+
+void WetLayer::Start() {
+    if (layer.get() == nullptr) {
+        const auto all = object().GetComponents<PaintableLayer>();
+        if (!all.empty()) layer = all.back();
+    }
+    if (layer.get() == nullptr) return;
+    for (const Ref<PaintBrush>& ref : brushes) {
+        PaintBrush* brush = ref.get();
+        if (brush == nullptr) continue;
+        // A stamp blended with the one before it would read as another time altogether.
+        brush->mode = BrushMode::LayOn;
+        brush->channels = kAllChannels;
+        brush->hardness = 1;
+        brush->strength = 1;
+        brush->unit = StrengthUnit::PerStamp;
+        if (brush->layers.empty() || !brush->MayPaint(*layer.get())) brush->layers.push_back(layer);
+    }
+}
+
+void WetLayer::Update() {
+    const Color stamp = WetStampColor(clock());
+    for (const Ref<PaintBrush>& ref : brushes) {
+        if (PaintBrush* brush = ref.get()) {
+            if (brush->lastStroke().touched > 0) lastWetTime_ = clock();
+            brush->color = stamp;
+        }
+    }
+}
+
+void RegisterWetLayerTypes(TypeRegistry& registry) {
+    registry.Add(WetLayer::Type());
+}
+
+}  // namespace sudsy
