@@ -241,9 +241,14 @@ void main() {
             smoothness = 0.62;
             specular = 0.7;
         } else if (uLayerLook == 3 || uLayerLook == 5) {
-            // Water runs in streaks and ripples, darkens what it wets and shines.
-            n = Raised(n, d.b * 0.012 / uDetailScale);
-            base.a *= clamp(0.6 + 0.5 * d.b, 0.0, 1.0);
+            // Water runs in streaks and ripples, darkens what it wets and shines; soaked in, it
+            // lies flat and only faintly rippled.
+            if (uLayerLook == 3) {
+                n = Raised(n, d.b * 0.012 / uDetailScale);
+                base.a *= clamp(0.6 + 0.5 * d.b, 0.0, 1.0);
+            } else {
+                n = Raised(n, d.g * 0.002 / uDetailScale);
+            }
             smoothness = 0.95;
             specular = 1.4;
             wet = 1.0;
@@ -303,8 +308,10 @@ void main() {
                      highlight * specular * (0.15 + 0.6 * smoothness);
         // Only a coloured liquid (a cleaner) shows its colour; clear water just darkens.
         float tinted = max(base.r, max(base.g, base.b)) - min(base.r, min(base.g, base.b));
+        // Water soaked into a surface darkens it less than a standing film does.
+        float darken = uLayerLook == 5 ? 0.2 : 0.45;
         outColor = vec4(SoftClip(base.rgb * light * base.a * tinted * 0.5 + shine * base.a),
-                        base.a * 0.45);
+                        base.a * darken);
         return;
     }
     if (uLayerLook == 2) alpha = clamp(alpha + s1 * 0.3, 0.0, 1.0);

@@ -71,6 +71,22 @@ TEST_F(WetLayerTest, ItDriesWithinItsTimeOnceTheWaterStops) {
     EXPECT_GT(TickOf(TexelAt(*wetLayer, 0.5f, 0.5f)), old);
 }
 
+TEST_F(WetLayerTest, AWettingBrushFollowsTheSwitchOfTheBrushItIsToldTo) {
+    SphereBrush& scrub = hose->object().AddComponent<SphereBrush>();
+    scrub.layers = {Ref<PaintableLayer>(dirt)};
+    scrub.radius = 0.15f;
+    wet->follow = {Ref<PaintBrush>(&scrub)};
+    scrub.SetEnabled(false);
+    Frames(2);
+    EXPECT_FALSE(hose->enabled());
+    EXPECT_EQ(ChannelOf(TexelAt(*wetLayer, 0.5f, 0.5f), Channel::Alpha), 0);
+    scrub.SetEnabled(true);
+    Frames(2);
+    EXPECT_TRUE(hose->enabled());
+    EXPECT_EQ(ChannelOf(TexelAt(*wetLayer, 0.5f, 0.5f), Channel::Alpha), 255);
+    EXPECT_EQ(AlphaAt(*dirt, 0.5f, 0.5f), 0) << "the scrub cleans as it did";
+}
+
 TEST(WetStamp, CountsTicksFromOneAndStopsAtItsLastTick) {
     struct Case {
         double seconds;

@@ -19,6 +19,7 @@ const TypeInfo& WetLayer::Type() {
     static const TypeInfo t = TypeBuilder<WetLayer>("WetLayer")
                                   .Field("layer", &WetLayer::layer)
                                   .Field("brushes", &WetLayer::brushes)
+                                  .Field("follow", &WetLayer::follow)
                                   .Field("dryTime", &WetLayer::dryTime)
                                   .Build();
     return t;
@@ -54,11 +55,14 @@ void WetLayer::Start() {
 
 void WetLayer::Update() {
     const Color stamp = WetStampColor(clock());
-    for (const Ref<PaintBrush>& ref : brushes) {
-        if (PaintBrush* brush = ref.get()) {
-            if (brush->lastStroke().touched > 0) lastWetTime_ = clock();
-            brush->color = stamp;
-        }
+    for (size_t i = 0; i < brushes.size(); ++i) {
+        PaintBrush* brush = brushes[i].get();
+        if (brush == nullptr) continue;
+        if (brush->lastStroke().touched > 0) lastWetTime_ = clock();
+        brush->color = stamp;
+        if (i < follow.size() && follow[i].get() != nullptr &&
+            brush->enabled() != follow[i]->enabled())
+            brush->SetEnabled(follow[i]->enabled());
     }
 }
 

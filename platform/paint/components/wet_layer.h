@@ -37,6 +37,9 @@ public:
     Ref<PaintableLayer> layer;
     // The brushes that wet it; from Start they paint only its layer.
     std::vector<Ref<PaintBrush>> brushes;
+    // For a tool that a level switches on by its dirt brush: brushes[i] is on while follow[i] is
+    // enabled. Brushes past its end keep their own switch.
+    std::vector<Ref<PaintBrush>> follow;
     float dryTime = 6;  // seconds from wet to dry
 
     // The clock its stamps count in: the run's scaled seconds, so drying holds still with the game.
