@@ -163,9 +163,7 @@ vec3 Raised(vec3 n, float height) {
 }
 
 // How wet a texel of a wet layer still is, its stamp read whole (stamps do not filter).
-// Thin spots, where the detail is low, dry first, so the film shrinks into patches.
-float WetTexel(ivec2 at, float dryAt) {
-    ivec2 size = textureSize(uLayer, 0);
+float WetTexel(ivec2 at, ivec2 size, float dryAt) {
     vec4 s = texelFetch(uLayer, clamp(at, ivec2(0), size - 1), 0);
     if (s.a < 0.5) return 0.0;
     vec3 b = floor(s.rgb * 255.0 + 0.5);
@@ -177,11 +175,13 @@ float WetTexel(ivec2 at, float dryAt) {
 // The wetness here: each of the four nearest texels dried on its own, then blended, so the
 // film's edge is as soft as a filtered layer's.
 float Wetness(vec2 uv, float dryAt) {
-    vec2 t = uv * vec2(textureSize(uLayer, 0)) - 0.5;
+    ivec2 size = textureSize(uLayer, 0);
+    vec2 t = uv * vec2(size) - 0.5;
     ivec2 i = ivec2(floor(t));
     vec2 f = t - floor(t);
-    float a = mix(WetTexel(i, dryAt), WetTexel(i + ivec2(1, 0), dryAt), f.x);
-    float b = mix(WetTexel(i + ivec2(0, 1), dryAt), WetTexel(i + ivec2(1, 1), dryAt), f.x);
+    float a = mix(WetTexel(i, size, dryAt), WetTexel(i + ivec2(1, 0), size, dryAt), f.x);
+    float b = mix(WetTexel(i + ivec2(0, 1), size, dryAt), WetTexel(i + ivec2(1, 1), size, dryAt),
+                  f.x);
     return mix(a, b, f.y);
 }
 
@@ -203,10 +203,16 @@ void main() {
     float wet = 0.0;        // a water film's extra sheen
     if (uLayerLook >= 0) {
         base = texture(uLayer, vUv);
+        // Most of a wet layer has never been wetted: leave before any of the work below.
+        if (uLayerLook == 5 && base.a <= 0.0) discard;
         vec3 p = vWorld * uDetailScale;
         vec4 d = Detail(p, n);
         look = 0;
-        if (uLayerLook == 5) base = vec4(uLayerTint.rgb, Wetness(vUv, uWetDry * (0.5 + 0.5 * d.b)));
+        if (uLayerLook == 5) {
+            // Patches a few grains across dry before the rest, whichever way the surface faces.
+            float spots = Detail(p * 0.31 + 0.37, n).r;
+            base = vec4(uLayerTint.rgb, Wetness(vUv, uWetDry * (0.4 + 0.6 * spots)));
+        }
         if (uLayerLook == 1 || uLayerLook == 4) {
             // Grime in blotches several grains across: darker, browner patches and lighter,
             // dustier ones, so a coat reads as dirt that built up, not a flat paint.
@@ -256,7 +262,9 @@ void main() {
             smoothness = 0.3;
             specular = 0.3;
         }
-        base.a *= uLayerOpacity;
+        // A wet layer's opacity says how far the water soaks in and darkens, not how much of
+        // it there is.
+        if (uLayerLook != 5) base.a *= uLayerOpacity;
         if (base.a < 0.004) discard;
     } else if (uPattern != 0) {
         float weight = PatternWeight(vUv);
@@ -304,12 +312,14 @@ void main() {
         // Drawn premultiplied: the film darkens what it lies on by its alpha and adds its
         // own tint, a broad sheen under the sharp glint and the sky at grazing angles on top.
         float sheen = pow(max(dot(n, h1), 0.0), 28.0) * key * 0.45;
-        vec3 shine = uKeyColor * sheen + reflection * fresnel * 0.8 +
+        // A soaked surface mirrors the sky less than a film standing on it.
+        float mirror = uLayerLook == 5 ? 0.35 : 0.8;
+        vec3 shine = uKeyColor * sheen + reflection * fresnel * mirror +
                      highlight * specular * (0.15 + 0.6 * smoothness);
         // Only a coloured liquid (a cleaner) shows its colour; clear water just darkens.
         float tinted = max(base.r, max(base.g, base.b)) - min(base.r, min(base.g, base.b));
-        // Water soaked into a surface darkens it less than a standing film does.
-        float darken = uLayerLook == 5 ? 0.2 : 0.45;
+        // Cloth soaks water up and darkens a lot; glaze and glass hardly do.
+        float darken = uLayerLook == 5 ? 0.55 * uLayerOpacity : 0.45;
         outColor = vec4(SoftClip(base.rgb * light * base.a * tinted * 0.5 + shine * base.a),
                         base.a * darken);
         return;

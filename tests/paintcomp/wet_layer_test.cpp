@@ -29,9 +29,11 @@ protected:
         // As authored for an erase; the wet layer makes it write stamps.
         hose->mode = BrushMode::Erase;
         hose->hardness = 0.3f;
+        dirt->object().SetActive(false);  // as a scene file sets its fields before it wakes
         wet = &dirt->object().AddComponent<WetLayer>();
         wet->brushes = {Ref<PaintBrush>(hose)};
         wet->dryTime = 2;
+        dirt->object().SetActive(true);
     }
     PaintableLayer* dirt = nullptr;
     PaintableLayer* wetLayer = nullptr;

@@ -34,10 +34,15 @@ bool WetLayer::dry() const {
     return lastWetTime_ < 0 || clock() - lastWetTime_ > static_cast<double>(dryTime) + 0.1;
 }
 
-void WetLayer::Start() {
+// At load rather than in the first frame: claiming the brushes may allocate.
+void WetLayer::Awake() {
     if (layer.get() == nullptr) {
-        const auto all = object().GetComponents<PaintableLayer>();
-        if (!all.empty()) layer = all.back();
+        PaintableLayer* last = nullptr;
+        object().FindComponent<PaintableLayer>([&](PaintableLayer& l) {
+            last = &l;
+            return false;
+        });
+        layer = last;
     }
     if (layer.get() == nullptr) return;
     for (const Ref<PaintBrush>& ref : brushes) {

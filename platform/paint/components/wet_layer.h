@@ -33,9 +33,9 @@ Color WetStampColor(double seconds);
 class WetLayer : public ComponentOf<WetLayer> {
     SUDSY_COMPONENT(WetLayer)
 public:
-    // The layer it keeps; null: the last PaintableLayer on its own object, set at Start.
+    // The layer it keeps; null: the last PaintableLayer on its own object, set on waking.
     Ref<PaintableLayer> layer;
-    // The brushes that wet it; from Start they paint only its layer.
+    // The brushes that wet it; once it wakes they paint only wet layers.
     std::vector<Ref<PaintBrush>> brushes;
     // For a tool that a level switches on by its dirt brush: brushes[i] is on while follow[i] is
     // enabled. Brushes past its end keep their own switch.
@@ -47,7 +47,7 @@ public:
     // Nothing on it is wet any more: the renderer can leave it out.
     bool dry() const;
 
-    void Start() override;
+    void Awake() override;
     void Update() override;
 
 private:
