@@ -71,27 +71,28 @@ struct PaintedFrame {
         // The scene's own layers hand over their (empty) changes as a real frame does.
         BuildDrawList(engine, backend->size(), list);
         list.meshes.push_back(boardDraw);
-        gfx::LayerTexture& t = list.meshes.back().layers.emplace_back();
-        t.id = 99;
-        t.texels = layer->texture().texels().data();
-        t.width = t.height = 1024;
-        t.look = gfx::LayerLook::Dirt;
-        const TexelRect r = layer->TakeDirtyRect();
-        t.dirty = {r.x, r.y, r.width, r.height};
+        gfx::LayerTexture& t = AddLayer(*layer, 99, gfx::LayerLook::Dirt);
         if (wholeLayer) t.dirty = {0, 0, 1024, 1024};
         if (wet) {
-            gfx::LayerTexture& w = list.meshes.back().layers.emplace_back();
-            w.id = 100;
-            w.texels = wetLayer->texture().texels().data();
-            w.width = w.height = 256;
-            w.look = gfx::LayerLook::Wet;
-            const TexelRect wr = wetLayer->TakeDirtyRect();
-            w.dirty = {wr.x, wr.y, wr.width, wr.height};
+            gfx::LayerTexture& w = AddLayer(*wetLayer, 100, gfx::LayerLook::Wet);
             w.wetNow = static_cast<float>(clock * kWetTicksPerSecond);
             w.dryTicks = 6 * kWetTicksPerSecond;
         }
         backend->Draw(list);
         backend->Present();
+    }
+
+    // The layer drawn over the board, handing over what changed since the last frame.
+    gfx::LayerTexture& AddLayer(PaintLayer& from, uint64_t id, gfx::LayerLook look) {
+        gfx::LayerTexture& t = list.meshes.back().layers.emplace_back();
+        t.id = id;
+        t.texels = from.texture().texels().data();
+        t.width = from.texture().width();
+        t.height = from.texture().height();
+        t.look = look;
+        const TexelRect r = from.TakeDirtyRect();
+        t.dirty = {r.x, r.y, r.width, r.height};
+        return t;
     }
 
     ScopedInput input;

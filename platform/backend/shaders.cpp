@@ -169,7 +169,7 @@ float WetTexel(ivec2 at, ivec2 size, float dryAt) {
     vec3 b = floor(s.rgb * 255.0 + 0.5);
     float age = uWetNow - (b.r * 65536.0 + b.g * 256.0 + b.b - 1.0);
     if (age < 0.0) return 0.0;
-    return 1.0 - smoothstep(dryAt * 0.35, dryAt, age);
+    return 1.0 - smoothstep(dryAt * 0.5, dryAt, age);
 }
 
 // The wetness here: each of the four nearest texels dried on its own, then blended, so the
@@ -211,7 +211,7 @@ void main() {
         if (uLayerLook == 5) {
             // Patches a few grains across dry before the rest, whichever way the surface faces.
             float spots = Detail(p * 0.31 + 0.37, n).r;
-            base = vec4(uLayerTint.rgb, Wetness(vUv, uWetDry * (0.4 + 0.6 * spots)));
+            base = vec4(uLayerTint.rgb, Wetness(vUv, uWetDry * (0.55 + 0.45 * spots)));
         }
         if (uLayerLook == 1 || uLayerLook == 4) {
             // Grime in blotches several grains across: darker, browner patches and lighter,
