@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/paint/components/paint_fields.h"
 
 namespace sudsy {
 
@@ -15,13 +16,29 @@ Color WetStampColor(double seconds) {
     return {byte(16), byte(8), byte(0), 1};
 }
 
+namespace {
+
+float ReadDryTime(const nlohmann::json& j) {
+    const float seconds = detail::ReadFloat(j);
+    if (!(seconds > 0) || !std::isfinite(seconds))
+        throw FieldError("a drying time must be a number of seconds above 0");
+    return seconds;
+}
+
+TypeInfo WetLayerType() {
+    TypeInfo info = TypeBuilder<WetLayer>("WetLayer")
+                        .Field("layer", &WetLayer::layer)
+                        .Field("brushes", &WetLayer::brushes)
+                        .Field("follow", &WetLayer::follow)
+                        .Build();
+    paint_internal::AddCustomField<WetLayer>(info, "dryTime", &WetLayer::dryTime, ReadDryTime);
+    return info;
+}
+
+}  // namespace
+
 const TypeInfo& WetLayer::Type() {
-    static const TypeInfo t = TypeBuilder<WetLayer>("WetLayer")
-                                  .Field("layer", &WetLayer::layer)
-                                  .Field("brushes", &WetLayer::brushes)
-                                  .Field("follow", &WetLayer::follow)
-                                  .Field("dryTime", &WetLayer::dryTime)
-                                  .Build();
+    static const TypeInfo t = WetLayerType();
     return t;
 }
 
