@@ -37,6 +37,7 @@
 #include "platform/core/type.h"
 #include "platform/deform/deform.h"
 #include "platform/paint/components/paint_components.h"
+#include "platform/paint/components/wet_layer.h"
 #include "platform/path/path_track.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -64,6 +65,7 @@ void RegisterAllTypes() {
     RegisterDeformTypes(r);
     RegisterPhysicsTypes(r);
     RegisterPaintTypes(r);
+    RegisterWetLayerTypes(r);
     RegisterConstraintTypes(r);
     RegisterTouchTypes(r);
     RegisterAdsLayerTypes(r);

@@ -77,6 +77,8 @@ enum class LayerLook {
     Foam,    // white, bubbly, softly shiny
     Liquid,  // glossy, with streaks
     Grime,   // dirt in two coats: the red channel heavy, alpha the film left under it
+    Wet,     // water drying off: each texel holds the tick at which it was wetted (24 bits in
+             // r, g, b, high byte first; alpha at full), drawn as Liquid fading as it grows old
 };
 
 struct PixelRect {
@@ -97,6 +99,10 @@ struct LayerTexture {
     Color tint{1, 1, 1, 1};
     float opacity = 1;
     float detailScale = 2;  // repeats of the grain, bubble or streak detail per world unit
+    // Wet: the layer's tick now and how many ticks a texel takes to dry. Floats hold the
+    // stamps' 24 bits exactly.
+    float wetNow = 0;
+    float dryTicks = 192;
 };
 
 struct MeshDraw {

@@ -274,7 +274,7 @@ void GlRenderer::DrawMesh(const MeshItem& item, bool transparent) {
         glBindTexture(GL_TEXTURE_2D, texture);
         mesh_.Set("uLayerLook", LayerLookIndex(layer.look));
         // Water comes premultiplied: it darkens what it wets as well as adding its shine.
-        if (layer.look == LayerLook::Liquid)
+        if (layer.look == LayerLook::Liquid || layer.look == LayerLook::Wet)
             glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
@@ -282,6 +282,10 @@ void GlRenderer::DrawMesh(const MeshItem& item, bool transparent) {
         mesh_.Set("uLayerOpacity", std::clamp(layer.opacity, 0.0f, 1.0f));
         mesh_.Set("uLayerTint", layer.tint);
         mesh_.Set("uDetailScale", layer.detailScale);
+        if (layer.look == LayerLook::Wet) {
+            mesh_.Set("uWetNow", layer.wetNow);
+            mesh_.Set("uWetDry", std::max(layer.dryTicks, 1.0f));
+        }
         draw();
     }
     glDepthMask(GL_TRUE);

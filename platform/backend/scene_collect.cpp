@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/paint/components/paint_components.h"
+#include "platform/paint/components/wet_layer.h"
 #include "platform/render/render.h"
 
 namespace sudsy {
@@ -100,6 +101,10 @@ void AddLayers(Object& object, gfx::MeshDraw& d) {
     for (PaintableLayer* p : object.GetComponents<PaintableLayer>()) {
         const PaintLayer* layer = p->layer();
         if (layer == nullptr) continue;
+        const WetLayer* wet =
+            object.FindComponent<WetLayer>([&](const WetLayer& w) { return w.layer.get() == p; });
+        // A dry layer shows nothing; its changes wait in its dirty rectangle until it is wet.
+        if (wet != nullptr && wet->dry()) continue;
         gfx::LayerTexture t;
         t.id = reinterpret_cast<uintptr_t>(layer);
         t.texels = layer->texture().texels().data();
@@ -111,6 +116,11 @@ void AddLayers(Object& object, gfx::MeshDraw& d) {
         t.tint = p->color;
         t.opacity = p->opacity;
         t.detailScale = p->detailScale;
+        if (wet != nullptr) {
+            t.look = gfx::LayerLook::Wet;
+            t.wetNow = static_cast<float>(wet->clock() * kWetTicksPerSecond);
+            t.dryTicks = wet->dryTime * kWetTicksPerSecond;
+        }
         d.layers.push_back(t);
     }
 }

@@ -76,10 +76,13 @@ uniform int uPattern;     // SurfacePattern: 0 none, 1 tiles, 2 checker, 3 strip
                           // 5 grime, 6 bubbles, 7 weave
 uniform vec4 uPatternColor;
 uniform float uPatternScale;
-uniform int uLayerLook;   // -1: the surface itself; 0 plain, 1 dirt, 2 foam, 3 liquid, 4 grime
+uniform int uLayerLook;   // -1: the surface itself; 0 plain, 1 dirt, 2 foam, 3 liquid, 4 grime,
+                          // 5 wet
 uniform float uLayerOpacity;
 uniform vec4 uLayerTint;  // the layer's starting colour
 uniform float uDetailScale;
+uniform float uWetNow;    // wet: the layer's tick now
+uniform float uWetDry;    // wet: ticks from wet to dry
 uniform sampler2D uLayer;
 uniform sampler2D uDetail;
 uniform sampler2DShadow uShadowMap;
@@ -159,6 +162,29 @@ vec3 Raised(vec3 n, float height) {
     return normalize(abs(det) * n - grad);
 }
 
+// How wet a texel of a wet layer still is, its stamp read whole (stamps do not filter).
+float WetTexel(ivec2 at, ivec2 size, float dryAt) {
+    vec4 s = texelFetch(uLayer, clamp(at, ivec2(0), size - 1), 0);
+    if (s.a < 0.5) return 0.0;
+    vec3 b = floor(s.rgb * 255.0 + 0.5);
+    float age = uWetNow - (b.r * 65536.0 + b.g * 256.0 + b.b - 1.0);
+    if (age < 0.0) return 0.0;
+    return 1.0 - smoothstep(dryAt * 0.5, dryAt, age);
+}
+
+// The wetness here: each of the four nearest texels dried on its own, then blended, so the
+// film's edge is as soft as a filtered layer's.
+float Wetness(vec2 uv, float dryAt) {
+    ivec2 size = textureSize(uLayer, 0);
+    vec2 t = uv * vec2(size) - 0.5;
+    ivec2 i = ivec2(floor(t));
+    vec2 f = t - floor(t);
+    float a = mix(WetTexel(i, size, dryAt), WetTexel(i + ivec2(1, 0), size, dryAt), f.x);
+    float b = mix(WetTexel(i + ivec2(0, 1), size, dryAt), WetTexel(i + ivec2(1, 1), size, dryAt),
+                  f.x);
+    return mix(a, b, f.y);
+}
+
 // Lifts highlights toward white without a hard clip, so bright surfaces keep their shading.
 vec3 SoftClip(vec3 c) {
     vec3 over = max(c - 0.8, 0.0);
@@ -177,9 +203,16 @@ void main() {
     float wet = 0.0;        // a water film's extra sheen
     if (uLayerLook >= 0) {
         base = texture(uLayer, vUv);
+        // Most of a wet layer has never been wetted: leave before any of the work below.
+        if (uLayerLook == 5 && base.a <= 0.0) discard;
         vec3 p = vWorld * uDetailScale;
         vec4 d = Detail(p, n);
         look = 0;
+        if (uLayerLook == 5) {
+            // Patches a few grains across dry before the rest, whichever way the surface faces.
+            float spots = Detail(p * 0.31 + 0.37, n).r;
+            base = vec4(uLayerTint.rgb, Wetness(vUv, uWetDry * (0.55 + 0.45 * spots)));
+        }
         if (uLayerLook == 1 || uLayerLook == 4) {
             // Grime in blotches several grains across: darker, browner patches and lighter,
             // dustier ones, so a coat reads as dirt that built up, not a flat paint.
@@ -213,10 +246,15 @@ void main() {
             occlusion = mix(0.75, 1.05, smoothstep(0.35, 0.85, h));
             smoothness = 0.62;
             specular = 0.7;
-        } else if (uLayerLook == 3) {
-            // Water runs in streaks and ripples, darkens what it wets and shines.
-            n = Raised(n, d.b * 0.012 / uDetailScale);
-            base.a *= clamp(0.6 + 0.5 * d.b, 0.0, 1.0);
+        } else if (uLayerLook == 3 || uLayerLook == 5) {
+            // Water runs in streaks and ripples, darkens what it wets and shines; soaked in, it
+            // lies flat and only faintly rippled.
+            if (uLayerLook == 3) {
+                n = Raised(n, d.b * 0.012 / uDetailScale);
+                base.a *= clamp(0.6 + 0.5 * d.b, 0.0, 1.0);
+            } else {
+                n = Raised(n, d.g * 0.002 / uDetailScale);
+            }
             smoothness = 0.95;
             specular = 1.4;
             wet = 1.0;
@@ -224,7 +262,9 @@ void main() {
             smoothness = 0.3;
             specular = 0.3;
         }
-        base.a *= uLayerOpacity;
+        // A wet layer's opacity says how far the water soaks in and darkens, not how much of
+        // it there is.
+        if (uLayerLook != 5) base.a *= uLayerOpacity;
         if (base.a < 0.004) discard;
     } else if (uPattern != 0) {
         float weight = PatternWeight(vUv);
@@ -272,12 +312,16 @@ void main() {
         // Drawn premultiplied: the film darkens what it lies on by its alpha and adds its
         // own tint, a broad sheen under the sharp glint and the sky at grazing angles on top.
         float sheen = pow(max(dot(n, h1), 0.0), 28.0) * key * 0.45;
-        vec3 shine = uKeyColor * sheen + reflection * fresnel * 0.8 +
+        // A soaked surface mirrors the sky less than a film standing on it.
+        float mirror = uLayerLook == 5 ? 0.35 : 0.8;
+        vec3 shine = uKeyColor * sheen + reflection * fresnel * mirror +
                      highlight * specular * (0.15 + 0.6 * smoothness);
         // Only a coloured liquid (a cleaner) shows its colour; clear water just darkens.
         float tinted = max(base.r, max(base.g, base.b)) - min(base.r, min(base.g, base.b));
+        // Cloth soaks water up and darkens a lot; glaze and glass hardly do.
+        float darken = uLayerLook == 5 ? 0.55 * uLayerOpacity : 0.45;
         outColor = vec4(SoftClip(base.rgb * light * base.a * tinted * 0.5 + shine * base.a),
-                        base.a * 0.45);
+                        base.a * darken);
         return;
     }
     if (uLayerLook == 2) alpha = clamp(alpha + s1 * 0.3, 0.0, 1.0);

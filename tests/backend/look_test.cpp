@@ -207,6 +207,30 @@ TEST_F(Look, WaterDarkensWhatItWetsAndShinesWhereTheLightMirrors) {
         << "a sheen brighter than the dry surface's highlight";
 }
 
+TEST_F(Look, AWetLayerShinesWhileItsStampsAreFreshAndShowsNothingOnceTheyAreOld) {
+    // Wetted at tick 0x010203, the stamp in red, green and blue.
+    LayeredSquare wet(LayerLook::Wet, 0xFF030201u), dry(LayerLook::Plain, 0u);
+    LayerTexture& layer = wet.list.meshes[0].layers[0];
+    layer.dryTicks = 64;
+    const auto mean = [&](const Image& frame) {
+        float sum = 0;
+        int n = 0;
+        for (int y = height / 2 - 50; y < height / 2 + 50; ++y)
+            for (int x = width / 2 - 50; x < width / 2 + 50; ++x, ++n)
+                sum += Brightness(PixelAt(frame, x, y));
+        return sum / static_cast<float>(n);
+    };
+    const float bare = mean(Draw(dry.list));
+    layer.wetNow = 0x010203;
+    const Image fresh = Draw(wet.list);
+    KeepPicture(fresh, "wet-fresh");
+    EXPECT_LT(mean(fresh), bare - 8) << "just wetted: darker";
+    layer.wetNow = 0x010203 + 65;
+    EXPECT_NEAR(mean(Draw(wet.list)), bare, 0.5f) << "past its drying time: dry";
+    layer.wetNow = 0x010203 - 10;
+    EXPECT_NEAR(mean(Draw(wet.list)), bare, 0.5f) << "a stamp from the future is no water";
+}
+
 TEST_F(Look, GrimeVariesInToneAcrossTheSurface) {
     LayeredSquare grime(LayerLook::Dirt, 0xF0305070u);
     const Image frame = Draw(grime.list);

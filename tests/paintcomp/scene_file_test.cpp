@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/io/scene_file.h"
+#include "platform/paint/components/wet_layer.h"
 #include "tests/paintcomp/paint_scene.h"
 
 namespace sudsy::paintcomp_test {
@@ -50,7 +51,10 @@ constexpr const char* kScene = R"({
 
 class PaintSceneFile : public PaintScene {
 protected:
-    static void SetUpTestSuite() { RegisterPaintSceneTypes(); }
+    static void SetUpTestSuite() {
+        RegisterPaintSceneTypes();
+        RegisterWetLayerTypes(TypeRegistry::Global());
+    }
 
     // Loads `doc` as the scene "T"; on failure returns the loader's message.
     std::string Load(const json& doc) {
@@ -197,6 +201,62 @@ TEST_F(PaintSceneFile, ALayerWithoutAMeshSaysSoOnceAndWaitsForOne) {
     Frames(1);
     ASSERT_NE(layer.layer(), nullptr);
     EXPECT_EQ(layer.layer()->texture().width(), 16);
+}
+
+// A floor with dirt and a wet layer over it, and a hose whose second brush wets it.
+json WetFloor() {
+    return json::parse(R"({
+      "scene": "Wet",
+      "assets": [{"name": "Floor", "kind": "mesh", "generator": "plane", "size": [1, 1]}],
+      "objects": [
+        {"name": "Floor", "components": [
+          {"type": "MeshFilter", "mesh": "Floor"},
+          {"type": "PaintableLayer", "width": 32, "height": 32, "color": [0.4, 0.3, 0.2, 1]},
+          {"type": "CoverageCounter"},
+          {"type": "PaintableLayer", "width": 32, "height": 32, "color": [0.5, 0.5, 0.5, 0],
+           "look": "liquid"},
+          {"type": "WetLayer", "dryTime": 3, "brushes": [{"object": "Hose", "index": 1}]}
+        ]},
+        {"name": "Hose", "components": [
+          {"type": "SphereBrush", "radius": 0.1, "layers": ["Floor"]},
+          {"type": "SphereBrush", "radius": 0.3}
+        ]}
+      ]
+    })");
+}
+
+TEST_F(PaintSceneFile, AWetLayerFromAFileTakesOverItsBrushAndLeavesTheDirtToTheOther) {
+    ASSERT_EQ(Load(WetFloor()), "");
+    Frames(2);
+    const auto layers = engine.Find("Floor")->GetComponents<PaintableLayer>();
+    ASSERT_EQ(layers.size(), 2u);
+    // The hose stands at the floor's middle: its wetting brush reaches past its dirt brush.
+    const auto alphaAt = [&](const PaintableLayer& l, int x, int y) {
+        return ChannelOf(l.layer()->texture().at(x, y), Channel::Alpha);
+    };
+    EXPECT_EQ(alphaAt(*layers[1], 16, 16), 255) << "wet where it was";
+    EXPECT_EQ(alphaAt(*layers[1], 16 + 7, 16), 255);
+    EXPECT_EQ(alphaAt(*layers[0], 16 + 7, 16), 255) << "the dirt past the dirt brush stays";
+    EXPECT_EQ(alphaAt(*layers[0], 16, 16), 0);
+    EXPECT_FALSE(Get<WetLayer>("Floor").dry());
+}
+
+TEST_F(PaintSceneFile, ABadWetLayerIsALoadErrorNamingTheField) {
+    struct Case {
+        const char* field;
+        json value;
+        const char* says;
+    };
+    for (const Case& c : {Case{"dryTime", -1, "above 0"}, Case{"dryTime", 0, "above 0"},
+                          Case{"dryTime", "long", "number"},
+                          Case{"brushes", json::array({"Nowhere"}), "Nowhere"}}) {
+        json doc = WetFloor();
+        doc["objects"][0]["components"][4][c.field] = c.value;
+        const std::string message = Load(doc);
+        EXPECT_NE(message.find(std::string("/") + c.field), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(engine.Find("Floor"), nullptr) << message;
+    }
 }
 
 }  // namespace
