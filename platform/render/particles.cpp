@@ -151,7 +151,11 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       collision(other.collision),
       dieOnCollision(other.dieOnCollision),
       bounce(other.bounce),
-      collidesWith(other.collidesWith) {}
+      collidesWith(other.collidesWith) {
+    // The room a copy plays in is taken with it, from the storage its forerunners left.
+    particles_.reserve(static_cast<size_t>(ExpectedLive()));
+    burstsFired_.reserve(bursts.size());
+}
 
 int ParticleSystem::cap() const {
     return std::clamp(maxParticles, 0, kParticleHardCap);

@@ -23,7 +23,7 @@ Renderer::Renderer(const Renderer& other)
 }
 
 void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    materials_ = std::move(materials);
+    materials_.assign(materials.begin(), materials.end());
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
@@ -96,7 +96,7 @@ void Renderer::Awake() {
 }
 
 void Renderer::AddMaterialFields(TypeInfo& type) {
-    using Slots = std::vector<std::shared_ptr<Material>>;
+    using Slots = decltype(Renderer::materials_);
     FieldInfo slots;
     slots.name = "materials";
     slots.read = [](Component& c, const nlohmann::json& j, SceneResolver& r) {
