@@ -10,7 +10,7 @@
 namespace sudsy {
 
 Object& Engine::CreateObject(const std::string& name, Transform* parent) {
-    auto o = std::allocate_shared<Object>(block_pool::Allocator<Object>(), *this, name);
+    auto o = std::make_shared<Object>(*this, name);
     Object& ref = *o;
     if (parent != nullptr) o->transform().SetParent(parent, false);
     if (building_) {

@@ -183,6 +183,10 @@ private:
     void Report(Scratch& scratch);
     int cap() const;
     int ExpectedLive() const;
+    // Room for what it keeps alive and reports, taken at load so that playing grows nothing.
+    void KeepRoom();
+    static constexpr size_t kListenersKept = 16;
+    static constexpr size_t kFamilyKept = 8;  // a system and the systems below it
 
     // Kept storage: levels copy and drop particle templates while they play.
     block_pool::KeptVector<Particle> particles_;

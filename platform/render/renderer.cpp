@@ -22,8 +22,13 @@ Renderer::Renderer(const Renderer& other)
         materials_[0] = other.instance_->Instance();
 }
 
-void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
+void Renderer::SetMaterials(const std::vector<std::shared_ptr<Material>>& materials) {
     materials_.assign(materials.begin(), materials.end());
+}
+
+void Renderer::SetMaterial(int slot, std::shared_ptr<Material> material) {
+    if (slot >= 0 && slot < materialCount())
+        materials_[static_cast<size_t>(slot)] = std::move(material);
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {

@@ -23,7 +23,10 @@ public:
     std::vector<std::shared_ptr<Material>> materials() const {
         return {materials_.begin(), materials_.end()};
     }
-    void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
+    void SetMaterials(const std::vector<std::shared_ptr<Material>>& materials);
+    // Puts `material` in one slot the renderer has, as SetMaterials with that slot changed
+    // would, without copying the list.
+    void SetMaterial(int slot, std::shared_ptr<Material> material);
     const block_pool::KeptVector<std::shared_ptr<Material>>& sharedMaterials() const {
         return materials_;
     }
