@@ -186,6 +186,8 @@ void Report(benchmark::State& state, const LevelFigures& f) {
         static_cast<double>(f.paintFrameAllocations) / paintFrames;
     state.counters["paint_phase_allocs_per_paint_frame"] =
         static_cast<double>(f.paintPhaseAllocations) / paintFrames;
+    state.counters["paint_frame_allocs"] = static_cast<double>(f.paintFrameAllocations);
+    state.counters["paint_phase_allocs"] = static_cast<double>(f.paintPhaseAllocations);
     state.counters["peak_heap_mb"] = static_cast<double>(f.peakHeapBytes) / (1024.0 * 1024.0);
     state.counters["peak_resident_mb"] = f.peakResidentMb;
 }
