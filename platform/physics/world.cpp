@@ -80,6 +80,10 @@ void World::Unregister(Collider& collider) {
 void World::Register(Rigidbody& body) {
     auto slot = std::make_unique<BodySlot>();
     slot->body = &body;
+    // A body has a few colliders; its syncs find their lists ready when it registers at load.
+    slot->members.reserve(kBodyCollidersKept);
+    slot->wanted.reserve(kBodyCollidersKept);
+    slot->memberPoses.reserve(kBodyCollidersKept);
     body.world_ = this;
     body.slot_ = slot.get();
     bodies_.push_back(std::move(slot));
