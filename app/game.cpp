@@ -227,8 +227,9 @@ bool Game::Boot(std::string& error) {
     // A bot needs no hint, and a headless run stays as it was unless asked.
     if (windowed || options_.hints) frame::EnableLeftoverHint(e);
     RegisterSceneFiles(e, (fs::path(data) / "scenes").string());
-    // Every level shows the shared screens: their sounds are rendered once, under the boot.
-    PrerenderSounds((fs::path(data) / "scenes" / "prefabs").string());
+    // Sounds that every level or several bring are rendered once, under the boot.
+    PrerenderSounds((fs::path(data) / "scenes" / "prefabs").string(),
+                    (fs::path(data) / "scenes").string());
     if (engineSetup_) engineSetup_(e);
     const std::string first = firstScene.empty() ? kFirstScene : firstScene;
     if (!e.HasScene(first)) {

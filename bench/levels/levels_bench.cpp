@@ -86,6 +86,7 @@ public:
             }
         }
         LevelFigures& f = *Find(scene);
+        const bool painted = TexelsPaintedLastFrame(engine_) > 0;
         if (loaded) {
             f.loadMs = std::max(f.loadMs, ms);
             DropRecordedSites();
@@ -93,11 +94,14 @@ public:
             f.times.Add(ms);
             f.frameAllocations += allocations;
             ++f.playFrames;
-            KeepRecordedSites();
+            if (painted || !paintingSitesOnly_)
+                KeepRecordedSites();
+            else
+                DropRecordedSites();
         }
         f.seconds += ms / 1000.0;
         ++f.frames;
-        if (TexelsPaintedLastFrame(engine_) > 0) {
+        if (painted) {
             ++f.paintFrames;
             f.paintFrameAllocations += allocations;
             f.paintPhaseAllocations += paintAllocations_;
@@ -111,6 +115,7 @@ public:
 
     std::vector<LevelFigures> levels;  // in the order first met
     bool recordSites_ = false;
+    bool paintingSitesOnly_ = false;  // keep the stacks of frames that painted alone
 
 private:
     LevelFigures* Find(const std::string& scene) {
@@ -147,6 +152,7 @@ bool PlayRoster(std::vector<LevelFigures>& out, std::string& error) {
             LevelPlayer player(game, options, nullptr);
             RosterProbe probe(game.engine());
             probe.recordSites_ = SitesToPrint() > 0;
+            probe.paintingSitesOnly_ = std::getenv("SUDSY_ALLOC_SITES_PAINTING") != nullptr;
             player.SetFrameObserver([&](double ms) { probe.AfterFrame(ms); });
             ok = player.GoToNextLevel(kLoadingScene) && player.PlayRound([&](const LevelResult& r) {
                 if (!r.ok) error = r.scene + ": " + r.result;
@@ -180,6 +186,8 @@ void Report(benchmark::State& state, const LevelFigures& f) {
         static_cast<double>(f.paintFrameAllocations) / paintFrames;
     state.counters["paint_phase_allocs_per_paint_frame"] =
         static_cast<double>(f.paintPhaseAllocations) / paintFrames;
+    state.counters["paint_frame_allocs"] = static_cast<double>(f.paintFrameAllocations);
+    state.counters["paint_phase_allocs"] = static_cast<double>(f.paintPhaseAllocations);
     state.counters["peak_heap_mb"] = static_cast<double>(f.peakHeapBytes) / (1024.0 * 1024.0);
     state.counters["peak_resident_mb"] = f.peakResidentMb;
 }
@@ -191,7 +199,7 @@ int main(int argc, char** argv) {
     using namespace sudsy::bench;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    sudsy::SetLogToStderr(false);
+    sudsy::SetLogToStderr(std::getenv("SUDSY_BENCH_LOG") != nullptr);
     static std::vector<LevelFigures> levels;
     std::string error;
     if (!PlayRoster(levels, error)) {

@@ -199,11 +199,16 @@ void AddLevelRows(const Results& r, std::vector<Row>& rows) {
         const auto frames = Counter(&res, "paint_frames");
         const auto whole = Counter(&res, "allocs_per_paint_frame");
         const auto phase = Counter(&res, "paint_phase_allocs_per_paint_frame");
+        const auto wholeAll = Counter(&res, "paint_frame_allocs");
+        const auto phaseAll = Counter(&res, "paint_phase_allocs");
+        // The counts themselves: a few allocations in a thousand frames read 0.00 a frame.
         if (frames && *frames > 0 && whole && phase)
-            rows.push_back({level + ": heap allocations per painting frame (whole / paint phase)",
-                            Format("%.0f painting frames", *frames),
-                            Format("%.1f / %.2f", *whole, *phase), "0",
-                            *whole == 0 && *phase == 0});
+            rows.push_back(
+                {level + ": heap allocations in painting frames (whole / paint phase)",
+                 wholeAll && phaseAll
+                     ? Format("%.0f / %.0f in %.0f frames", *wholeAll, *phaseAll, *frames)
+                     : Format("%.0f painting frames", *frames),
+                 Format("%.3f / %.3f a frame", *whole, *phase), "0", *whole == 0 && *phase == 0});
         const auto heap = Counter(&res, "peak_heap_mb"),
                    resident = Counter(&res, "peak_resident_mb");
         if (heap && resident)

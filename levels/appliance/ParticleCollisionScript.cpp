@@ -14,6 +14,11 @@ const TypeInfo& ParticleCollisionScript::Type() {
     return t;
 }
 
+void ParticleCollisionScript::Awake() {
+    // A puff for every piece, made while playing from storage taken now.
+    if (particleFx) engine().KeepRoomForCopies(*particleFx, FanCleaningHandler::kDustTarget);
+}
+
 void ParticleCollisionScript::Start() {
     h = engine().FindObjectOfType<FanCleaningHandler>();
 }

@@ -18,6 +18,7 @@ public:
     Ref<Object> particleFx;
     FanCleaningHandler* h = nullptr;
 
+    void Awake() override;
     void Start() override;
     void OnParticleCollision(Object& other) override;
 

@@ -141,13 +141,13 @@ void RoomCleaningScript::Collect(Object& item) {
     item.transform().SetParent(&transform());
     Object* slot = RandomSlot();
     if (slot == nullptr) return;
-    Ref<Object> held(&item);
-    tween::Move(item.transform(), slot->transform().position(), kToBinSeconds)
-        .OnComplete(*this, [this, held] {
-            if (!held) return;
-            tween::Scale(held->transform(), kBinScale, kShrinkSeconds);
-            if (Object* again = RandomSlot())
-                held->transform().SetPosition(again->transform().position());
+    // The move is killed with the item, so its completion always finds the item; two pointers
+    // keep the callback in place, where a handle would put it on the heap.
+    Transform* moved = &item.transform();
+    tween::Move(*moved, slot->transform().position(), kToBinSeconds)
+        .OnComplete(*this, [this, moved] {
+            tween::Scale(*moved, kBinScale, kShrinkSeconds);
+            if (Object* again = RandomSlot()) moved->SetPosition(again->transform().position());
         });
 }
 

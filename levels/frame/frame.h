@@ -84,16 +84,16 @@ inline bool Reached(int count, int target, bool& onceFlag) {
 
 // The component of type C on `object`, or a missing reference naming the field and the type.
 template <class C>
-C& Require(Object& object, const std::string& field) {
+C& Require(Object& object, std::string_view field) {
     if (C* c = object.GetComponent<C>()) return *c;
     if constexpr (requires { C::Type(); })
-        throw MissingReference(field + " (its " + C::Type().name + ")");
+        throw MissingReference(std::string(field) + " (its " + C::Type().name + ")");
     else
-        throw MissingReference(field + " (a component it lacks)");
+        throw MissingReference(std::string(field) + " (a component it lacks)");
 }
 // The same on the object a scene reference names (an object, or a component's object).
 template <class C, class O>
-C& Require(const Ref<O>& ref, const std::string& field) {
+C& Require(const Ref<O>& ref, std::string_view field) {
     O& target = ref.Require();
     if constexpr (std::is_same_v<O, Object>)
         return Require<C>(target, field);
@@ -104,9 +104,9 @@ C& Require(const Ref<O>& ref, const std::string& field) {
 Object& RequireChild(Object& object, int index, std::string_view field);
 // Item `index` of a scene list; a short list is a missing reference naming the field and index.
 template <class T>
-T& RequireItem(std::vector<Ref<T>>& list, int index, const std::string& field) {
+T& RequireItem(std::vector<Ref<T>>& list, int index, std::string_view field) {
     if (index < 0 || index >= static_cast<int>(list.size()) || !list[index])
-        throw MissingReference(field + "[" + std::to_string(index) + "]");
+        throw MissingReference(std::string(field) + "[" + std::to_string(index) + "]");
     return *list[index];
 }
 

@@ -71,12 +71,10 @@ void TileCleaningScript::SetMachineVolume(float volume) {
 void TileCleaningScript::SetStatusLight(const std::shared_ptr<Material>& light) {
     auto* renderer = BrushHandle->GetComponent<Renderer>();
     if (renderer == nullptr) throw MissingReference("BrushHandle's renderer");
-    matArr = renderer->materials();
-    if (static_cast<int>(matArr.size()) <= kStatusSlot) {
+    if (renderer->materialCount() <= kStatusSlot) {
         throw MissingReference("BrushHandle's material slot " + std::to_string(kStatusSlot));
     }
-    matArr[kStatusSlot] = light;
-    renderer->SetMaterials(matArr);
+    renderer->SetMaterial(kStatusSlot, light);
 }
 
 void TileCleaningScript::PlayBrushMotion() {

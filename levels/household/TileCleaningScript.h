@@ -81,7 +81,6 @@ private:
     void SetStatusLight(const std::shared_ptr<Material>& light);
     void SetMachineVolume(float volume);
 
-    std::vector<std::shared_ptr<Material>> matArr;
     int bubbleCount = 0;
     int limit = 0;
     Ref<CoverageCounterComponent> CCSpiral;

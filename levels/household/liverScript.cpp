@@ -133,11 +133,9 @@ void liverScript::PutOnCleanMaterial() {
         return;
     }
     auto& renderer = frame::Require<Renderer>(gearBox, "gearBox");
-    auto mats = renderer.materials();
     // Only the slots the renderer has: a gear box with one material keeps one.
-    const int slots = std::min(kCleanSlots, static_cast<int>(mats.size()));
-    for (int k = 0; k < slots; ++k) mats[k] = mat;
-    renderer.SetMaterials(mats);
+    const int slots = std::min(kCleanSlots, renderer.materialCount());
+    for (int k = 0; k < slots; ++k) renderer.SetMaterial(k, mat);
     // NOTE: our layers draw over whatever material the renderer holds, so the dirt that is left
     // stops showing once the clean material is on (its texels and counts stay as they are).
     if (auto* layer = gearBox->GetComponent<PaintableLayer>()) layer->opacity = 0;

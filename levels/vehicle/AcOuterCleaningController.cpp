@@ -49,6 +49,8 @@ void AcOuterCleaningController::Awake() {
     incFactor = kIncFactor;
     noOfTask = kDustPieces;
     isGameOver = false;
+    // A puff for every piece, made while playing from storage taken now.
+    if (particletemplate) engine().KeepRoomForCopies(*particletemplate, kDustPieces);
 }
 
 void AcOuterCleaningController::Update() {

@@ -150,10 +150,8 @@ void SeatCleaningController::SeatsClean() {
     for (Ref<Object>& seat : seats) {
         if (!seat) continue;
         Renderer& renderer = frame::Require<Renderer>(*seat, "seats");
-        mats = renderer.materials();
-        for (int slot = 0; slot < std::min<int>(kCleanSlots, static_cast<int>(mats.size())); ++slot)
-            mats[slot] = newseatmat;
-        renderer.SetMaterials(mats);
+        for (int slot = 0; slot < std::min(kCleanSlots, renderer.materialCount()); ++slot)
+            renderer.SetMaterial(slot, newseatmat);
         // NOTE: our layers draw over the renderer's materials, so the rest of the dirt stops
         // showing for the clean material to be seen (its texels and counts stay as they are).
         if (auto* layer = seat->GetComponent<PaintableLayer>()) layer->opacity = 0;

@@ -37,7 +37,6 @@ public:
     Ref<CoverageCounterComponent> paintchannelcounter;
     Ref<CoverageCounterComponent> paintchannelcounter1;
     Ref<CoverageCounterComponent> paintchannelcounter2;
-    std::vector<std::shared_ptr<Material>> mats;
 
     // True while beads remain: the vacuum sound plays only then.
     bool isbeadincomplete = true;

@@ -181,8 +181,10 @@ void Mediation::Show(AdKind kind, std::string_view wanted, RewardCallback onClos
     const char* request = RequestName(kind);
     const std::optional<Outcome> scripted = TakeHeadlessOutcome(kind);
     const NetworkSettings* network = scripted == Outcome::None ? nullptr : Pick(kind, wanted);
-    nlohmann::json extra = {{"requested_network", std::string(wanted)},
-                            {"personalised", personalised()}};
+    nlohmann::json extra = trace::Wanted("ad")
+                               ? nlohmann::json{{"requested_network", std::string(wanted)},
+                                                {"personalised", personalised()}}
+                               : nlohmann::json();
     if (network == nullptr) {
         EmitAd(request, "", "none", std::move(extra));
         return;
@@ -197,6 +199,7 @@ void Mediation::Show(AdKind kind, std::string_view wanted, RewardCallback onClos
     showing_->duration = network->videoSeconds;
     showing_->scripted = scripted;
     showing_->onClosed = std::move(onClosed);
+    if (!trace::Wanted("ad")) return;
     extra["seconds"] = std::stod(FloatText(network->videoSeconds));
     EmitAd(request, network->name, "shown", std::move(extra));
 }
@@ -254,7 +257,9 @@ void Mediation::Finish(bool watched) {
     const char* outcome = s.kind == AdKind::Interstitial ? "closed"
                           : watched                      ? "watched"
                                                          : "closed";
-    EmitAd(RequestName(s.kind), s.network, outcome, {{"seconds_shown", s.elapsed}});
+    // The trace's fields are made only for a reader: an ad may close while a level paints.
+    if (trace::Wanted("ad"))
+        EmitAd(RequestName(s.kind), s.network, outcome, {{"seconds_shown", s.elapsed}});
     if (s.onClosed) s.onClosed(watched);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -61,7 +62,10 @@ std::shared_ptr<const AudioClip> CachedClip(const std::string& key,
     return clip;
 }
 
-void PrerenderSounds(const std::string& folder) {
+namespace {
+
+template <class F>
+void ForEachSound(const std::string& folder, const F& f) {
     std::error_code ec;
     for (const auto& file : std::filesystem::directory_iterator(folder, ec)) {
         if (file.path().extension() != ".json") continue;
@@ -69,9 +73,28 @@ void PrerenderSounds(const std::string& folder) {
             const nlohmann::json doc = ReadJsonFile(file.path().string());
             if (!doc.is_object() || !doc.contains("assets") || !doc["assets"].is_array()) continue;
             for (const auto& asset : doc["assets"])
-                if (asset.is_object() && asset.value("kind", "") == "sound") ParseSoundAsset(asset);
+                if (asset.is_object() && asset.value("kind", "") == "sound") f(asset);
         } catch (const std::exception&) {
             // The scene that uses the file says what is wrong with it.
+        }
+    }
+}
+
+}  // namespace
+
+void PrerenderSounds(const std::string& prefabs, const std::string& scenes) {
+    ForEachSound(prefabs, [](const nlohmann::json& sound) { ParseSoundAsset(sound); });
+    std::map<std::string, std::pair<int, nlohmann::json>> defined;
+    ForEachSound(scenes, [&](const nlohmann::json& sound) {
+        auto& [files, definition] = defined[sound.dump()];
+        if (++files == 1) definition = sound;
+    });
+    for (const auto& [key, seen] : defined) {
+        if (seen.first < 2) continue;
+        try {
+            ParseSoundAsset(seen.second);
+        } catch (const std::exception&) {
+            // As above: its scenes report it.
         }
     }
 }

@@ -17,10 +17,11 @@ inline constexpr size_t kClipCacheBytes = 4u << 20;
 std::shared_ptr<const AudioClip> CachedClip(const std::string& key,
                                             const std::function<AudioClip()>& render);
 
-// Renders the sounds that the files in `folder` define (the shared prefabs', at boot), so that
-// the first level's load does not pay for them. A file that does not read is left for its scene
-// load to report.
-void PrerenderSounds(const std::string& folder);
+// Renders, at boot, the sounds some load would otherwise render for the scenes after it: all
+// that the shared prefabs in `prefabs` define, and those that two or more scene files in
+// `scenes` define alike. So the first level's load pays only for its own sounds. A file that
+// does not read is left for its scene load to report.
+void PrerenderSounds(const std::string& prefabs, const std::string& scenes);
 
 // What the cache holds now (for tests and benchmarks).
 size_t CachedClipBytes();

@@ -5,6 +5,7 @@
 // thread; larger requests go to the heap as usual.
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace sudsy::block_pool {
 
@@ -42,5 +43,10 @@ struct Allocator {
         return true;
     }
 };
+
+// A list whose room comes from the pool: one an object copied while playing owns is handed to
+// the next copy once the first is gone.
+template <class T>
+using KeptVector = std::vector<T, Allocator<T>>;
 
 }  // namespace sudsy::block_pool

@@ -52,6 +52,9 @@ public:
     Object& CreateObject(const std::string& name, Transform* parent = nullptr);
     // A copy of `original` and its children, with references inside the copy remapped onto it.
     Object& Instantiate(const Object& original, Transform* parent = nullptr);
+    // Makes `count` copies of `original` and drops them unseen, so that the storage of as many
+    // copies made while playing is already kept (call it while a level loads).
+    void KeepRoomForCopies(const Object& original, int count);
     // Destroys at the end of this frame, or `delay` seconds of scaled time later.
     void Destroy(Object* object, float delay = 0);
     void Destroy(Component* component, float delay = 0);
@@ -172,6 +175,14 @@ private:
     void LateUpdate();
     void EndOfFrame();
 
+    // What one Instantiate copies, kept from call to call; a copy's Awake that instantiates
+    // borrows its own.
+    struct CopyScratch {
+        std::vector<std::pair<const Object*, Object*>> objects;
+        std::vector<std::pair<const Component*, Component*>> components;
+        std::vector<std::shared_ptr<Object>> made;
+    };
+    Object* CopyTree(const Object& src, Transform* parent, CopyScratch& scratch);
     void Wake(Object& o);
     void Awaken(Component& c);
     void Enable(Component& c);
@@ -191,6 +202,10 @@ private:
     std::vector<std::shared_ptr<Object>> objects_;
     std::vector<std::shared_ptr<Object>> staged_;
     std::vector<std::weak_ptr<RefTarget>> pendingDestroy_;
+    // Kept from flush to flush, so that destroying while playing allocates nothing.
+    std::vector<std::weak_ptr<RefTarget>> flushing_;
+    std::vector<Transform*> dyingChildren_;
+    Reusable<CopyScratch> copyScratch_;
     struct DelayedDestroy {
         std::weak_ptr<RefTarget> target;
         float remaining;

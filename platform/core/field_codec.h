@@ -134,11 +134,11 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : FieldCodecBase<E> {
     }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
-    static void Read(std::vector<T>& v, const nlohmann::json& j, SceneResolver& r) {
+template <class T, class A>
+struct FieldCodec<std::vector<T, A>> {
+    static void Read(std::vector<T, A>& v, const nlohmann::json& j, SceneResolver& r) {
         if (!j.is_array()) detail::ThrowExpected("an array", j);
-        std::vector<T> out(j.size());
+        std::vector<T, A> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             try {
                 FieldCodec<T>::Read(out[i], j[i], r);
@@ -148,10 +148,10 @@ struct FieldCodec<std::vector<T>> {
         }
         v = std::move(out);
     }
-    static void Remap(std::vector<T>& v, const RefRemap& m) {
+    static void Remap(std::vector<T, A>& v, const RefRemap& m) {
         for (auto& x : v) FieldCodec<T>::Remap(x, m);
     }
-    static void Name(std::vector<T>& v, const std::string& n) {
+    static void Name(std::vector<T, A>& v, const std::string& n) {
         for (size_t i = 0; i < v.size(); ++i)
             FieldCodec<T>::Name(v[i], n + "[" + std::to_string(i) + "]");
     }

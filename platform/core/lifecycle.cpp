@@ -1,8 +1,9 @@
 // Objects from creation to destruction: waking, enabling, copying, finding and destroying.
 #include <algorithm>
 #include <functional>
-#include <map>
+#include <utility>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/engine.h"
 #include "platform/core/trace.h"
 
@@ -78,62 +79,85 @@ void Engine::Wake(Object& o) {
     OnActiveChanged(o, true);
 }
 
+Object* Engine::CopyTree(const Object& src, Transform* parent, CopyScratch& scratch) {
+    auto o = std::allocate_shared<Object>(block_pool::Allocator<Object>(), *this, src.name);
+    o->tag = src.tag;
+    o->layer = src.layer;
+    o->activeSelf_ = src.activeSelf_;
+    o->RefreshActiveInHierarchy();
+    Transform& t = o->transform();
+    if (parent != nullptr) t.SetParent(parent, false);
+    t.localPosition_ = src.transform().localPosition_;
+    t.localRotation_ = src.transform().localRotation_;
+    t.localScale_ = src.transform().localScale_;
+    t.MarkChanged();
+    t.eulerHint_ = src.transform().eulerHint_;
+    t.hasEulerHint_ = src.transform().hasEulerHint_;
+    scratch.objects.emplace_back(&src, o.get());
+    for (const auto& c : src.components()) {
+        if (!c->alive()) continue;
+        auto clone = c->Clone();
+        clone->object_ = o.get();
+        clone->awoken_ = clone->started_ = clone->enableNotified_ = false;
+        scratch.components.emplace_back(c.get(), clone.get());
+        o->components_.push_back(std::move(clone));
+    }
+    Object* raw = o.get();
+    scratch.made.push_back(std::move(o));
+    for (Transform* child : src.transform().children())
+        if (child->object().alive()) CopyTree(child->object(), &raw->transform(), scratch);
+    return raw;
+}
+
+namespace {
+// The copy of `original` if the copied tree holds it, else `original` (a reference outside).
+template <class T>
+T* CopyOf(const std::vector<std::pair<const T*, T*>>& sorted, T* original) {
+    const auto it =
+        std::lower_bound(sorted.begin(), sorted.end(), original,
+                         [](const auto& pair, const T* key) { return pair.first < key; });
+    return it != sorted.end() && it->first == original ? it->second : original;
+}
+}  // namespace
+
 Object& Engine::Instantiate(const Object& original, Transform* parent) {
-    std::map<const Object*, Object*> objectMap;
-    std::map<const Component*, Component*> componentMap;
-    std::vector<std::shared_ptr<Object>> made;
-    std::function<Object*(const Object&, Transform*)> copy = [&](const Object& src, Transform* p) {
-        auto o = std::make_shared<Object>(*this, src.name);
-        o->tag = src.tag;
-        o->layer = src.layer;
-        o->activeSelf_ = src.activeSelf_;
-        o->RefreshActiveInHierarchy();
-        Transform& t = o->transform();
-        if (p != nullptr) t.SetParent(p, false);
-        t.localPosition_ = src.transform().localPosition_;
-        t.localRotation_ = src.transform().localRotation_;
-        t.localScale_ = src.transform().localScale_;
-        t.MarkChanged();
-        t.eulerHint_ = src.transform().eulerHint_;
-        t.hasEulerHint_ = src.transform().hasEulerHint_;
-        objectMap[&src] = o.get();
-        for (const auto& c : src.components()) {
-            if (!c->alive()) continue;
-            auto clone = c->Clone();
-            clone->object_ = o.get();
-            clone->awoken_ = clone->started_ = clone->enableNotified_ = false;
-            componentMap[c.get()] = clone.get();
-            o->components_.push_back(std::move(clone));
-        }
-        Object* raw = o.get();
-        made.push_back(std::move(o));
-        for (Transform* child : src.transform().children())
-            if (child->object().alive()) copy(child->object(), &raw->transform());
-        return raw;
-    };
-    Object* root = copy(original, nullptr);
+    auto loan = copyScratch_.Lend();
+    CopyScratch& scratch = *loan;
+    scratch.objects.clear();
+    scratch.components.clear();
+    scratch.made.clear();
+    Object* root = CopyTree(original, nullptr, scratch);
     if (parent != nullptr) root->transform().SetParent(parent, false);
-    RefRemap remap{[&](Object* o) {
-                       auto it = objectMap.find(o);
-                       return it == objectMap.end() ? o : it->second;
-                   },
-                   [&](Component* c) {
-                       auto it = componentMap.find(c);
-                       return it == componentMap.end() ? c : it->second;
-                   }};
-    for (auto& o : made)
+    std::sort(scratch.objects.begin(), scratch.objects.end());
+    std::sort(scratch.components.begin(), scratch.components.end());
+    RefRemap remap{[&](Object* o) { return CopyOf(scratch.objects, o); },
+                   [&](Component* c) { return CopyOf(scratch.components, c); }};
+    for (auto& o : scratch.made)
         for (auto& c : o->components_)
             for (const auto& f : c->type().fields) f.remap(*c, remap);
     if (building_) {
-        for (auto& o : made) staged_.push_back(o);
+        for (auto& o : scratch.made) staged_.push_back(o);
     } else {
-        for (auto& o : made) {
+        for (auto& o : scratch.made) {
             o->inScene_ = true;
             objects_.push_back(o);
         }
-        for (auto& o : made) Wake(*o);
+        for (auto& o : scratch.made) Wake(*o);
     }
+    // The copies belong to the scene now; the scratch keeps only its room.
+    scratch.made.clear();
     return *root;
+}
+
+void Engine::KeepRoomForCopies(const Object& original, int count) {
+    auto loan = copyScratch_.Lend();
+    CopyScratch& scratch = *loan;
+    scratch.made.clear();
+    for (int i = 0; i < count; ++i) CopyTree(original, nullptr, scratch);
+    // Never registered nor woken, they go straight back to the pool, children first.
+    while (!scratch.made.empty()) scratch.made.pop_back();
+    scratch.objects.clear();
+    scratch.components.clear();
 }
 
 void Engine::Destroy(Object* object, float delay) {
@@ -175,10 +199,20 @@ void Engine::DestroyNow(Component& c) {
 
 void Engine::DestroyNow(Object& o) {
     if (!o.alive()) return;
-    // Children first go down with their parent.
-    const auto children = o.transform().children();
-    for (Transform* child : children) DestroyNow(child->object());
-    for (auto& c : std::vector<std::shared_ptr<Component>>(o.components())) DestroyNow(*c);
+    // Children first go down with their parent: those it has now, listed past the part of the
+    // list its own parent is working through.
+    const size_t from = dyingChildren_.size();
+    const auto& children = o.transform().children();
+    dyingChildren_.insert(dyingChildren_.end(), children.begin(), children.end());
+    const size_t to = dyingChildren_.size();
+    for (size_t k = from; k < to; ++k) DestroyNow(dyingChildren_[k]->object());
+    dyingChildren_.resize(from);
+    // The components it has now; one added by an OnDestroy stays.
+    const size_t components = o.components().size();
+    for (size_t k = 0; k < components; ++k) {
+        const std::shared_ptr<Component> c = o.components()[k];
+        DestroyNow(*c);
+    }
     o.alive_ = false;
     o.transform().SetParent(nullptr, false);
 }
@@ -198,9 +232,8 @@ void Engine::FlushDestroyed() {
         delayedDestroy_.end());
     // OnDestroy handlers may destroy more; loop until quiet.
     while (!pendingDestroy_.empty()) {
-        auto pending = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
-        for (auto& w : pending) {
+        flushing_.swap(pendingDestroy_);
+        for (auto& w : flushing_) {
             auto t = w.lock();
             if (!t) continue;
             if (auto* o = dynamic_cast<Object*>(t.get()))
@@ -208,6 +241,7 @@ void Engine::FlushDestroyed() {
             else if (auto* c = dynamic_cast<Component*>(t.get()))
                 DestroyNow(*c);
         }
+        flushing_.clear();
     }
     objects_.erase(
         std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -73,7 +74,7 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    const block_pool::KeptVector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;
     // A child by name, or by a path of names separated by '/'; nullptr if absent.
     Transform* Find(const std::string& path) const;
@@ -88,7 +89,7 @@ private:
     void MarkChanged();
     Object* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    block_pool::KeptVector<Transform*> children_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
@@ -165,7 +166,9 @@ public:
     bool persistent() const { return persistent_; }
 
     // Components in the order they were added.
-    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    const block_pool::KeptVector<std::shared_ptr<Component>>& components() const {
+        return components_;
+    }
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
@@ -232,7 +235,7 @@ private:
 
     Engine* engine_;
     Transform transform_;
-    std::vector<std::shared_ptr<Component>> components_;
+    block_pool::KeptVector<std::shared_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
@@ -247,7 +250,9 @@ class ComponentOf : public Base {
 public:
     using Base::Base;
     std::shared_ptr<Component> Clone() const override {
-        return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+        // From kept blocks: levels copy and destroy templates while they play.
+        return std::allocate_shared<Derived>(block_pool::Allocator<Derived>(),
+                                             static_cast<const Derived&>(*this));
     }
     const TypeInfo& type() const override { return Derived::Type(); }
 };

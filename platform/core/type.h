@@ -38,8 +38,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::map<std::string, Operation> operations;
     // Called once a scene file has set the fields: charges what the component will hold to the
-    // scene's budget (scene_budget.h). Empty for most types.
-    std::function<void(const Component&)> loaded;
+    // scene's budget (scene_budget.h) and takes the room it plays in. Empty for most types.
+    std::function<void(Component&)> loaded;
 
     const FieldInfo* Field(const std::string& fieldName) const;
     const Operation* Op(const std::string& opName) const;
@@ -135,8 +135,8 @@ public:
         return *this;
     }
 
-    TypeBuilder& Loaded(std::function<void(const T&)> fn) {
-        info_.loaded = [fn = std::move(fn)](const Component& c) { fn(static_cast<const T&>(c)); };
+    TypeBuilder& Loaded(std::function<void(T&)> fn) {
+        info_.loaded = [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); };
         return *this;
     }
 

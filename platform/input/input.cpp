@@ -12,7 +12,14 @@ namespace {
 Input* g_current = nullptr;
 }  // namespace
 
-Input::Input() = default;
+Input::Input() {
+    // A frame's events and touches are a handful; the room is there before the first press.
+    constexpr size_t kEventsKept = 16;
+    pointerQueue_.reserve(kEventsKept);
+    touchQueue_.reserve(kEventsKept);
+    touches_.reserve(kEventsKept);
+    touchesBefore_.reserve(kEventsKept);
+}
 
 Input& Input::Current() {
     if (g_current == nullptr) throw MissingService("input", "install one with ScopedInput");

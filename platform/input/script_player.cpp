@@ -329,6 +329,9 @@ ScriptPlayer::ScriptPlayer(InputScript script, ScriptWorld& world, Input& input)
     s->points.reserve(kPoints);
     s->found.reserve(kPoints);
     s->path.Reserve(kPoints);
+    // Repeats nest a few deep at most.
+    constexpr size_t kNesting = 8;
+    s->stack.reserve(kNesting);
     // Log lines matter only while a step waits for one.
     s->listener = trace::AddListener(
         [s](const nlohmann::json& e) { s->lines.push_back(e.value("text", "")); },

@@ -16,6 +16,10 @@ World::World(Engine& engine) : engine_(engine), pointer_(engine) {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->setGravity(ToBt(gravity));
+    // A ray meets a few colliders; the room is taken now rather than by a level's first rays.
+    rayCandidates_.reserve(kRayHitsKept);
+    rayFound_.reserve(kRayHitsKept);
+    rayNearest.Lend()->reserve(kRayHitsKept);
     stepHandler_ = engine_.AddPhaseHandler(Phase::PhysicsStep, phase_order::kPhysicsSimulation,
                                            [this] { Step(engine_.time.fixedDeltaTime); });
     pointerHandler_ = engine_.AddPhaseHandler(Phase::PointerEvents, phase_order::kColliderPointer,
@@ -76,6 +80,10 @@ void World::Unregister(Collider& collider) {
 void World::Register(Rigidbody& body) {
     auto slot = std::make_unique<BodySlot>();
     slot->body = &body;
+    // A body has a few colliders; its syncs find their lists ready when it registers at load.
+    slot->members.reserve(kBodyCollidersKept);
+    slot->wanted.reserve(kBodyCollidersKept);
+    slot->memberPoses.reserve(kBodyCollidersKept);
     body.world_ = this;
     body.slot_ = slot.get();
     bodies_.push_back(std::move(slot));

@@ -136,6 +136,8 @@ public:
     bool queriesHitTriggers = true;
 
 private:
+    static constexpr size_t kRayHitsKept = 32;
+    static constexpr size_t kBodyCollidersKept = 8;
     std::vector<RayCandidate> rayCandidates_;
     std::vector<std::pair<uint64_t, RaycastHit>> rayFound_;  // by collider sequence number
     void SyncBody(BodySlot& b, bool forStep);

@@ -42,6 +42,7 @@ nlohmann::json TraceValue(const Prefs::Value& value) {
 Prefs::Prefs(std::string path) : Prefs(std::move(path), prefs::PosixFileSystem()) {}
 
 Prefs::Prefs(std::string path, prefs::FileSystem& files) : path_(std::move(path)), files_(&files) {
+    NameFiles();
     if (!path_.empty()) Load();
 }
 
@@ -49,6 +50,7 @@ Prefs::Prefs(std::string path, ReadOnly readOnly)
     : path_(std::move(path)),
       files_(&prefs::PosixFileSystem()),
       readOnlyReason_(readOnly.reason.empty() ? "read only" : std::move(readOnly.reason)) {
+    NameFiles();
     if (!path_.empty()) Load();
 }
 

@@ -10,6 +10,7 @@
 // and the store starts from the last good copy, or from defaults when there is none.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,7 +20,8 @@ namespace sudsy {
 
 namespace prefs {
 class FileSystem;
-}
+class Encoder;
+}  // namespace prefs
 
 // $XDG_DATA_HOME/sudsy/prefs.json, else $HOME/.local/share/sudsy/prefs.json; makes the
 // directory. Empty (and logged) when neither variable names a directory: the store then lives
@@ -98,7 +100,12 @@ private:
     // Writes the file; returns the problem, or "" on success.
     std::string Save();
 
+    // The file's companions, named once so that a write while playing allocates nothing.
+    void NameFiles();
+
     std::string path_;
+    std::string directory_, temporary_, backup_;
+    std::shared_ptr<prefs::Encoder> encoder_;
     prefs::FileSystem* files_ = nullptr;
     std::map<std::string, Value> values_;
     bool dirty_ = false;

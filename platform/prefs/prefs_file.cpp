@@ -23,10 +23,6 @@ std::string DirectoryOf(const std::string& path) {
     return dir.empty() ? "." : dir;
 }
 
-std::string BackupOf(const std::string& path) {
-    return path + ".bak";
-}
-
 struct Opened {
     // kForeign: something that is not a save stands at its path; it is never moved or written.
     enum class Kind { kMissing, kGood, kDamaged, kForeign } kind;
@@ -54,9 +50,17 @@ Opened Open(prefs::FileSystem& files, const std::string& file) {
 
 }  // namespace
 
+void Prefs::NameFiles() {
+    if (path_.empty()) return;
+    directory_ = DirectoryOf(path_);
+    temporary_ = path_ + ".tmp";
+    backup_ = path_ + ".bak";
+    encoder_ = std::make_shared<prefs::Encoder>();
+}
+
 void Prefs::Load() {
     using Kind = Opened::Kind;
-    const std::string backup = BackupOf(path_);
+    const std::string& backup = backup_;
     Opened main = Open(*files_, path_);
     // A write renames the file over its last good copy, so a stranger at either name stops
     // every write.
@@ -137,28 +141,25 @@ std::optional<std::string> Prefs::MoveAside(const std::string& file, std::string
 std::string Prefs::Save() {
     if (!foreign_.empty())
         return foreign_ + " is not a saved-preferences file and is left untouched";
-    const std::vector<std::string> stuck = stuck_;
-    for (const std::string& file : stuck) {
+    for (const std::string& file : std::vector<std::string>(stuck_)) {
         std::string error;
         const std::optional<std::string> aside = MoveAside(file, error);
         if (!aside) return "the damaged file " + file + " cannot be moved aside: " + error;
         Log("prefs: moved the damaged file " + file + " aside to " + *aside + error);
     }
-    const std::string dir = DirectoryOf(path_);
     if (!directoryMade_) {
-        const prefs::FileStatus made = files_->MakeDirectories(dir);
+        const prefs::FileStatus made = files_->MakeDirectories(directory_);
         if (!made.ok()) return made.what;
         directoryMade_ = true;
     }
-    const std::string temporary = path_ + ".tmp";
-    prefs::FileStatus s = files_->WriteFile(temporary, prefs::Encode(values_));
-    if (s.ok()) s = files_->SyncFile(temporary);
+    prefs::FileStatus s = files_->WriteFile(temporary_, encoder_->Encode(values_));
+    if (s.ok()) s = files_->SyncFile(temporary_);
     if (!s.ok()) return s.what;
     // The current file becomes the last good copy; absent on the first write.
-    s = files_->Rename(path_, BackupOf(path_));
+    s = files_->Rename(path_, backup_);
     if (!s.ok() && s.error != ENOENT) return s.what;
-    s = files_->Rename(temporary, path_);
-    if (s.ok()) s = files_->SyncDirectory(dir);
+    s = files_->Rename(temporary_, path_);
+    if (s.ok()) s = files_->SyncDirectory(directory_);
     return s.what;
 }
 

@@ -30,17 +30,20 @@ uint32_t Crc32(std::string_view data) {
     return static_cast<uint32_t>(crc32_z(crc32_z(0, Z_NULL, 0), bytes, data.size()));
 }
 
-std::string Header(int version, uint32_t crc, std::size_t bytes) {
-    char buf[kMaxHeader];
-    std::snprintf(buf, sizeof buf, "sudsy-prefs %d crc32=%08x bytes=%zu", version,
-                  static_cast<unsigned>(crc), bytes);
-    return buf;
+using HeaderText = char[kMaxHeader];
+
+std::string_view WriteHeader(HeaderText& buf, int version, uint32_t crc, std::size_t bytes) {
+    const int n = std::snprintf(buf, sizeof buf, "sudsy-prefs %d crc32=%08x bytes=%zu", version,
+                                static_cast<unsigned>(crc), bytes);
+    return {buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1))};
 }
 
-nlohmann::json FloatToJson(float value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    return FloatForJson(value);
+void SealInto(std::string_view payload, std::string& out) {
+    HeaderText header;
+    out.assign(WriteHeader(header, kVersion, Crc32(payload), payload.size()));
+    out += '\n';
+    out += payload;
+    out += '\n';
 }
 
 bool FloatFromJson(const nlohmann::json& j, float& out) {
@@ -153,26 +156,90 @@ double FloatForJson(float value) {
 }
 
 std::string Seal(std::string_view payload) {
-    std::string out = Header(kVersion, Crc32(payload), payload.size());
-    out += '\n';
-    out += payload;
-    out += '\n';
+    std::string out;
+    SealInto(payload, out);
     return out;
 }
 
 std::string Encode(const Values& values) {
-    nlohmann::json ints = nlohmann::json::object();
-    nlohmann::json floats = nlohmann::json::object();
-    nlohmann::json strings = nlohmann::json::object();
-    for (const auto& [key, value] : values) {
-        if (const auto* i = std::get_if<int32_t>(&value)) ints[key] = *i;
-        if (const auto* f = std::get_if<float>(&value)) floats[key] = FloatToJson(*f);
-        if (const auto* s = std::get_if<std::string>(&value)) strings[key] = *s;
-    }
-    const nlohmann::json payload = {{"float", floats}, {"int", ints}, {"string", strings}};
+    return std::string(Encoder().Encode(values));
+}
+
+namespace {
+
+// The serializer's output, appended to whichever buffer is being filled.
+class TextSink final : public nlohmann::detail::output_adapter_protocol<char> {
+public:
+    std::string* text = nullptr;
+    void write_character(char c) override { text->push_back(c); }
+    void write_characters(const char* s, std::size_t n) override { text->append(s, n); }
+};
+
+// Room for a save of every level's progress and more, taken once.
+constexpr std::size_t kKeptBytes = 16 << 10;
+
+}  // namespace
+
+// The payload is written member by member in the order and form a JSON tree of it would dump
+// (sections and keys sorted, no spaces), the library writing every key and value.
+struct Encoder::Buffers {
+    std::shared_ptr<TextSink> sink = std::make_shared<TextSink>();
     // NOTE: bytes that are not UTF-8 in keys or strings are written as U+FFFD; the game's own
     // keys and values are plain ASCII.
-    return Seal(payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    nlohmann::detail::serializer<nlohmann::json> writer{sink, ' ',
+                                                        nlohmann::json::error_handler_t::replace};
+    nlohmann::json text = std::string();  // a key or string value, its capacity kept
+    nlohmann::json number;
+    std::string payload, file;
+
+    Buffers() {
+        payload.reserve(kKeptBytes);
+        file.reserve(kKeptBytes + kMaxHeader);
+        text.get_ref<std::string&>().reserve(256);
+        sink->text = &payload;
+    }
+    void Write(const nlohmann::json& value) { writer.dump(value, false, false, 0); }
+    void WriteText(const std::string& s) {
+        text.get_ref<std::string&>() = s;
+        Write(text);
+    }
+    template <class T, class Put>
+    void Section(std::string_view name, const Values& values, bool first, const Put& put) {
+        payload += first ? "{\"" : ",\"";
+        payload += name;
+        payload += "\":{";
+        bool any = false;
+        for (const auto& [key, value] : values) {
+            const T* v = std::get_if<T>(&value);
+            if (v == nullptr) continue;
+            if (any) payload += ',';
+            any = true;
+            WriteText(key);
+            payload += ':';
+            put(*v);
+        }
+        payload += '}';
+    }
+};
+
+Encoder::Encoder() : buffers_(std::make_shared<Buffers>()) {}
+
+std::string_view Encoder::Encode(const Values& values) {
+    Buffers& b = *buffers_;
+    b.payload.clear();
+    b.Section<float>("float", values, true, [&](float f) {
+        if (std::isnan(f))
+            b.WriteText("nan");
+        else if (std::isinf(f))
+            b.WriteText(f > 0 ? "inf" : "-inf");
+        else
+            b.Write(b.number = FloatForJson(f));
+    });
+    b.Section<int32_t>("int", values, false, [&](int32_t i) { b.Write(b.number = i); });
+    b.Section<std::string>("string", values, false, [&](const std::string& s) { b.WriteText(s); });
+    b.payload += '}';
+    SealInto(b.payload, b.file);
+    return b.file;
 }
 
 Decoded Decode(std::string_view bytes) {
@@ -186,7 +253,9 @@ Decoded Decode(std::string_view bytes) {
     uint32_t crc = 0;
     std::size_t size = 0;
     // Rebuilding the header catches any change the scan would let through (leading zeros, case).
-    if (!ScanHeader(header, version, crc, size) || Header(version, crc, size) != header)
+    HeaderText rebuilt;
+    if (!ScanHeader(header, version, crc, size) ||
+        WriteHeader(rebuilt, version, crc, size) != header)
         return Reject("damaged header line");
     if (version != kVersion) return Reject("unknown format version " + std::to_string(version));
 

@@ -6,6 +6,7 @@
 // The checksum covers the payload's exact bytes, so truncation and flipped bits anywhere are
 // caught before anything is parsed.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,20 @@ namespace sudsy::prefs {
 using Values = std::map<std::string, Prefs::Value>;
 
 std::string Encode(const Values& values);
+
+// Writes the file's text into buffers it keeps, so that saving while playing allocates nothing
+// once they have grown. The bytes are those of Encode. Copies share the buffers: they are
+// scratch, filled and used within one call.
+class Encoder {
+public:
+    Encoder();
+    // The whole file for these values; valid until the next call.
+    std::string_view Encode(const Values& values);
+
+private:
+    struct Buffers;
+    std::shared_ptr<Buffers> buffers_;
+};
 
 // Wraps any payload in a valid header (tests use it to make well-sealed but wrong payloads).
 std::string Seal(std::string_view payload);

@@ -117,9 +117,12 @@ const TypeInfo& ParticleSystem::Type() {
                                   .Op("Play", Fn([](P& p, const OpArg&) { p.Play(); }))
                                   .Op("Stop", Fn([](P& p, const OpArg&) { p.Stop(); }))
                                   .Op("Clear", Fn([](P& p, const OpArg&) { p.Clear(); }))
-                                  .Loaded([](const P& p) {
+                                  .Loaded([](P& p) {
                                       SceneBudget::ChargeFor(BudgetKind::kParticles, &p,
                                                              static_cast<std::size_t>(p.cap()));
+                                      p.KeepRoom();
+                                      // Scene systems are played and stopped by name.
+                                      p.family_.Lend()->reserve(kFamilyKept);
                                   })
                                   .Build();
     return t;
@@ -151,7 +154,22 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       collision(other.collision),
       dieOnCollision(other.dieOnCollision),
       bounce(other.bounce),
-      collidesWith(other.collidesWith) {}
+      collidesWith(other.collidesWith) {
+    // The room a copy plays in is taken with it, from the storage its forerunners left.
+    KeepRoom();
+}
+
+void ParticleSystem::KeepRoom() {
+    const auto live = static_cast<size_t>(ExpectedLive());
+    particles_.reserve(live);
+    burstsFired_.reserve(bursts.size());
+    if (!collision) return;
+    // Each live particle hits something once a frame at most.
+    auto scratch = scratch_.Lend();
+    scratch->hits.reserve(live);
+    scratch->objects.reserve(live);
+    scratch->components.reserve(kListenersKept);
+}
 
 int ParticleSystem::cap() const {
     return std::clamp(maxParticles, 0, kParticleHardCap);

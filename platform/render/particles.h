@@ -119,7 +119,7 @@ public:
     // --- emission
     bool emission = true;
     float rateOverTime = 10;  // particles per second
-    std::vector<ParticleBurst> bursts;
+    block_pool::KeptVector<ParticleBurst> bursts;
 
     // --- shape, in the object's space: cones and points emit along +z, spheres outwards, boxes
     // along +z from a random point inside
@@ -151,7 +151,7 @@ public:
     // Seconds into the current cycle.
     float time() const { return time_; }
 
-    const std::vector<Particle>& particles() const { return particles_; }
+    const block_pool::KeptVector<Particle>& particles() const { return particles_; }
     Vec3 WorldPosition(const Particle& p) const;
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
@@ -183,13 +183,18 @@ private:
     void Report(Scratch& scratch);
     int cap() const;
     int ExpectedLive() const;
+    // Room for what it keeps alive and reports, taken at load so that playing grows nothing.
+    void KeepRoom();
+    static constexpr size_t kListenersKept = 16;
+    static constexpr size_t kFamilyKept = 8;  // a system and the systems below it
 
-    std::vector<Particle> particles_;
+    // Kept storage: levels copy and drop particle templates while they play.
+    block_pool::KeptVector<Particle> particles_;
     bool playing_ = false;
     bool finished_ = false;  // a system that does not loop has run its duration
     float time_ = 0;
     float emitCarry_ = 0;
-    std::vector<int> burstsFired_;
+    block_pool::KeptVector<int> burstsFired_;
     Random random_;
     bool seeded_ = false;
     struct HandlerEntry {

@@ -22,8 +22,13 @@ Renderer::Renderer(const Renderer& other)
         materials_[0] = other.instance_->Instance();
 }
 
-void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    materials_ = std::move(materials);
+void Renderer::SetMaterials(const std::vector<std::shared_ptr<Material>>& materials) {
+    materials_.assign(materials.begin(), materials.end());
+}
+
+void Renderer::SetMaterial(int slot, std::shared_ptr<Material> material) {
+    if (slot >= 0 && slot < materialCount())
+        materials_[static_cast<size_t>(slot)] = std::move(material);
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
@@ -96,7 +101,7 @@ void Renderer::Awake() {
 }
 
 void Renderer::AddMaterialFields(TypeInfo& type) {
-    using Slots = std::vector<std::shared_ptr<Material>>;
+    using Slots = decltype(Renderer::materials_);
     FieldInfo slots;
     slots.name = "materials";
     slots.read = [](Component& c, const nlohmann::json& j, SceneResolver& r) {

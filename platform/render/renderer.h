@@ -20,9 +20,16 @@ namespace sudsy {
 class Renderer : public Component {
 public:
     // --- materials
-    std::vector<std::shared_ptr<Material>> materials() const { return materials_; }
-    void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    std::vector<std::shared_ptr<Material>> materials() const {
+        return {materials_.begin(), materials_.end()};
+    }
+    void SetMaterials(const std::vector<std::shared_ptr<Material>>& materials);
+    // Puts `material` in one slot the renderer has, as SetMaterials with that slot changed
+    // would, without copying the list.
+    void SetMaterial(int slot, std::shared_ptr<Material> material);
+    const block_pool::KeptVector<std::shared_ptr<Material>>& sharedMaterials() const {
+        return materials_;
+    }
     int materialCount() const { return static_cast<int>(materials_.size()); }
     // Slot 0, or null when there are no slots.
     std::shared_ptr<Material> sharedMaterial() const;
@@ -68,7 +75,8 @@ protected:
     // Adds the "materials" and "material" scene fields to a renderer type's table.
     static void AddMaterialFields(TypeInfo& type);
 
-    std::vector<std::shared_ptr<Material>> materials_;
+    // Kept storage: levels copy and drop templates with renderers while they play.
+    block_pool::KeptVector<std::shared_ptr<Material>> materials_;
 
 private:
     std::shared_ptr<Material> instance_;  // what material() made for slot 0

@@ -197,12 +197,16 @@ namespace tween {
 namespace {
 template <class F>
 int ForPresetsOn(Object& on, const std::string& id, F&& act) {
+    // Levels play and pause their rolls every frame: no list of the presets is made.
     int n = 0;
-    for (PresetTween* p : on.GetComponents<PresetTween>())
-        if (p->id == id) {
+    const auto& components = on.components();
+    for (size_t k = 0; k < components.size(); ++k) {
+        auto* p = dynamic_cast<PresetTween*>(components[k].get());
+        if (p != nullptr && p->alive() && p->id == id) {
             act(*p);
             ++n;
         }
+    }
     return n;
 }
 }  // namespace

@@ -100,6 +100,57 @@ TEST_F(Lifecycle, InstantiateCopiesChildrenAndRemapsInnerReferences) {
     EXPECT_EQ(copy.transform().position(), Vec3(1, 2, 3));
 }
 
+TEST_F(Lifecycle, ATreeGoesDownChildrenFirstInOrder) {
+    const size_t before = engine.objects().size();
+    Object& root = engine.CreateObject("root");
+    for (const char* name : {"a", "b"}) {
+        Object& child = engine.CreateObject(name, &root.transform());
+        child.AddComponent<Recorder>().tagName = name;
+        Object& grandchild = engine.CreateObject(std::string(name) + "1", &child.transform());
+        grandchild.AddComponent<Recorder>().tagName = std::string(name) + "1";
+    }
+    root.AddComponent<Recorder>().tagName = "root";
+    Journal().clear();
+    engine.Destroy(&root);
+    Frames(1);
+    std::vector<std::string> destroyed;
+    for (const std::string& line : Journal())
+        if (line.ends_with(".OnDestroy")) destroyed.push_back(line);
+    EXPECT_THAT(destroyed, ElementsAre("a1.OnDestroy", "a.OnDestroy", "b1.OnDestroy", "b.OnDestroy",
+                                       "root.OnDestroy"));
+    EXPECT_EQ(engine.objects().size(), before);
+}
+
+TEST_F(Lifecycle, RoomKeptForCopiesWakesNothingAndCopiesInItAreFresh) {
+    Object& tpl = engine.CreateObject("tpl");
+    Object& inner = engine.CreateObject("inner", &tpl.transform());
+    tpl.AddComponent<Recorder>().other = &inner;
+    tpl.SetActive(false);
+    Journal().clear();
+    const size_t objects = engine.objects().size();
+    engine.KeepRoomForCopies(tpl, 3);
+    EXPECT_EQ(engine.objects().size(), objects);
+    EXPECT_EQ(tpl.transform().childCount(), 1);
+    EXPECT_TRUE(Journal().empty());
+
+    // Made, destroyed and made again: the second copy may live where the first did.
+    Ref<Object> first = &engine.Instantiate(tpl);
+    first->SetActive(true);
+    engine.Destroy(first.get());
+    Frames(1);
+    EXPECT_FALSE(first);
+    Journal().clear();
+    Object& second = engine.Instantiate(tpl);
+    second.SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(first);
+    ASSERT_GE(Journal().size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(Journal().begin(), Journal().begin() + 3),
+                ElementsAre("r.Awake", "r.OnEnable", "r.Start"));
+    EXPECT_EQ(second.GetComponent<Recorder>()->other.get(),
+              &second.transform().GetChild(0)->object());
+}
+
 TEST_F(Lifecycle, ReparentKeepsWorldPoseOrLocalValues) {
     Object& p = engine.CreateObject("p");
     p.transform().SetPosition({10, 0, 0});
