@@ -155,7 +155,8 @@ test('a touch drag puts foam on the windscreen, and a link opens in a new tab', 
   const tab = browser.waitForEvent('page', { timeout: 10_000 });
   await page.touchscreen.tap(policyLink.x, policyLink.y);
   const opened = await tab;
-  assert.match(opened.url(), /^https?:\/\//);
+  // The new tab may show up before its first address commits.
+  await opened.waitForURL(/^https?:\/\//, { timeout: 10_000 });
   assert.equal(await opened.evaluate(() => window.opener), null);
   await opened.close();
   await page.bringToFront();
