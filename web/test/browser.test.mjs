@@ -122,7 +122,9 @@ async function foamShare(page, picture, region) {
     let white = 0;
     for (let i = 0; i < p.length; i += 4) {
       const lo = Math.min(p[i], p[i + 1], p[i + 2]), hi = Math.max(p[i], p[i + 1], p[i + 2]);
-      if (lo > 160 && hi - lo < 60) ++white;
+      // Foam is white to bluish; the ring that points a stalled player at dirt is cream, so
+      // the blue channel tells them apart.
+      if (lo > 160 && hi - lo < 60 && p[i + 2] >= p[i] - 8) ++white;
     }
     return white / (p.length / 4);
   }, { png: picture.toString('base64'), region });
