@@ -8,6 +8,8 @@ missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Debian packs npm apart from node; another node build may carry its own, which then serves.
+command -v npm >/dev/null || missing+=(npm)
 need_sources=0
 apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:' || need_sources=1
 if [ ${#missing[@]} -eq 0 ] && [ $need_sources -eq 0 ]; then exit 0; fi

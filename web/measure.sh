@@ -17,10 +17,10 @@ seconds() {
     start=$(date +%s.%N)
     "$@" >"$out/measure.log" 2>&1
     end=$(date +%s.%N)
-    echo "$end - $start" | bc
+    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
 prefs=$(mktemp -d)
 trap 'rm -rf "$prefs"' EXIT
 n=$(seconds "$native/app/sudsy" --autoplay --prefs "$prefs/native.json")
 w=$(seconds node "$out/game/app/sudsy.js" --autoplay --prefs "$prefs/web.json")
-printf 'autoplay native %.1f s, node %.1f s (%.2fx)\n' "$n" "$w" "$(echo "$w / $n" | bc -l)"
+awk -v n="$n" -v w="$w" 'BEGIN { printf "autoplay native %.1f s, node %.1f s (%.2fx)\n", n, w, w / n }'

@@ -11,7 +11,7 @@ cmake --build "$out/game" -j "$jobs"
 # - other programs: the tests that start the game (or an opener, or a killed writer) as a process;
 spawns='AdScreens\.|Headless\.|HostileRun\.|RecordReplay\.|Install\.|PrefsKill\.|OpenerTest\.(Spawn|OpenUrlStarts)'
 # - a GL context, SDL's video events and a sound device (the browser test draws and plays instead);
-devices='EventPump\.|MeshRender\.|SceneCollect\.|SceneRender\.|Screenshots\.|UiRender\.|SoundDevice\.'
+devices='Look\.|EventPump\.|MeshRender\.|SceneCollect\.|SceneRender\.|Screenshots\.|UiRender\.|SoundDevice\.'
 # - pipes, devices and unreadable files, and fsync watched on its way to the C library: node's file
 #   layer has none of them;
 files='ScriptParsing\.OnlyARegularFile|SettingsFile\.HostileFiles|HostileScene\.FilesThatAreNotRegular|PrefsForeign\.|PrefsDamage\.AnUnreadableFile|RealFileLayer\.'

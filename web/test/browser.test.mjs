@@ -122,7 +122,9 @@ async function foamShare(page, picture, region) {
     let white = 0;
     for (let i = 0; i < p.length; i += 4) {
       const lo = Math.min(p[i], p[i + 1], p[i + 2]), hi = Math.max(p[i], p[i + 1], p[i + 2]);
-      if (lo > 160 && hi - lo < 60) ++white;
+      // Foam is white to bluish; the ring that points a stalled player at dirt is cream, so
+      // the blue channel tells them apart.
+      if (lo > 160 && hi - lo < 60 && p[i + 2] >= p[i] - 8) ++white;
     }
     return white / (p.length / 4);
   }, { png: picture.toString('base64'), region });
@@ -155,7 +157,8 @@ test('a touch drag puts foam on the windscreen, and a link opens in a new tab', 
   const tab = browser.waitForEvent('page', { timeout: 10_000 });
   await page.touchscreen.tap(policyLink.x, policyLink.y);
   const opened = await tab;
-  assert.match(opened.url(), /^https?:\/\//);
+  // The new tab may show up before its first address commits.
+  await opened.waitForURL(/^https?:\/\//, { timeout: 10_000 });
   assert.equal(await opened.evaluate(() => window.opener), null);
   await opened.close();
   await page.bringToFront();
