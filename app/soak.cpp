@@ -81,9 +81,11 @@ SoakVerdict JudgeSoak(const std::vector<RoundFigures>& rounds, const SoakLimits&
     }
     std::string failed;
     if (passed != levels) failed += ", " + std::to_string(levels - passed) + " levels failed";
-    if (v.memoryGrowth > limits.maxMemoryGrowth) failed += ", memory grew too much";
-    // A median of fewer rounds follows whatever else the machine runs, not the game.
+    // A median or a peak of fewer rounds follows whatever else the machine runs, not the game.
     const bool tailJudged = window >= kMinTailWindow;
+    const double memoryLimit =
+        tailJudged ? limits.maxMemoryGrowth : limits.maxShortWindowMemoryGrowth;
+    if (v.memoryGrowth > memoryLimit) failed += ", memory grew too much";
     if (tailJudged && v.p99Drift > limits.maxP99Drift)
         failed += ", frame-time p99 drifted too much";
     if (v.heapKbPerRound > limits.maxHeapKbPerRound) failed += ", the heap grew round after round";
@@ -98,9 +100,8 @@ SoakVerdict JudgeSoak(const std::vector<RoundFigures>& rounds, const SoakLimits&
                   "%.1f MB (%+.2f %%, limit %.0f %%); heap %+.2f KB a round over the last half "
                   "(limit %.1f KB); frame p99 %.3f ms -> %.3f ms (%+.1f %%, %s)",
                   v.ok ? "passed" : "failed", passed, rounds.size(), v.warmUpRounds, firstResident,
-                  lastResident, v.memoryGrowth * 100, limits.maxMemoryGrowth * 100,
-                  v.heapKbPerRound, limits.maxHeapKbPerRound, firstP99, lastP99, v.p99Drift * 100,
-                  tailLimit.c_str());
+                  lastResident, v.memoryGrowth * 100, memoryLimit * 100, v.heapKbPerRound,
+                  limits.maxHeapKbPerRound, firstP99, lastP99, v.p99Drift * 100, tailLimit.c_str());
     v.summary = line + failed;
     return v;
 }

@@ -30,7 +30,11 @@ struct RoundFigures {
 
 struct SoakLimits {
     double maxMemoryGrowth = 0.01;  // share of the resident memory after warm-up
-    double maxP99Drift = 0.10;      // share of the frame-time 99th percentile after warm-up
+    // The same when the windows hold under five rounds: a peak of so few readings still swings
+    // with the allocator's trim steps (+3.2 % seen on a fresh machine with the heap flat), so a
+    // short soak leaves leaks to the heap's trend and only catches gross growth here.
+    double maxShortWindowMemoryGrowth = 0.05;
+    double maxP99Drift = 0.10;  // share of the frame-time 99th percentile after warm-up
     // The heap's trend over the last half of the rounds. The game's own progress (award
     // pictures filling) grows it for about ten rounds, then it holds within a few hundred bytes;
     // the allocator's binning moves the slope by up to about 1.2 KB from one build to the next,

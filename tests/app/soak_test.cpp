@@ -80,6 +80,21 @@ TEST(Soak, AShortSoakJudgesMemoryButNotTheFrameTimeTail) {
     EXPECT_FALSE(JudgeSoak(rounds).ok) << JudgeSoak(rounds).summary;
 }
 
+TEST(Soak, AShortSoakLeavesResidentSwingsToTheHeapTrendButCatchesGrossGrowth) {
+    struct Case {
+        double lastResidentMb;
+        bool ok;
+    };
+    // Twenty rounds, as the test command's soak: windows of three rounds.
+    for (const Case c : {Case{103.3, true}, Case{106, false}}) {
+        std::vector<RoundFigures> rounds(20, RoundFigures{5, 5, 100, 4, 0.2, 1});
+        rounds.back().residentMb = c.lastResidentMb;
+        const SoakVerdict v = JudgeSoak(rounds);
+        EXPECT_EQ(v.ok, c.ok) << v.summary;
+        EXPECT_NE(v.summary.find("limit 5 %"), std::string::npos) << v.summary;
+    }
+}
+
 TEST(Soak, TooFewRoundsIsNoVerdict) {
     const SoakVerdict v =
         JudgeSoak(std::vector<RoundFigures>(2, RoundFigures{5, 5, 100, 4, 0.2, 1}));
