@@ -212,12 +212,14 @@ size_t SurfaceTable::memoryBytes() const {
            spans.capacity() * sizeof(Span);
 }
 
-SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
+SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height,
+                               std::vector<uint32_t>& owners) {
     Validate(mesh, width, height);
     SurfaceTable table;
     table.width = width;
     table.height = height;
-    const std::vector<uint32_t> owner = ResolveOwners(mesh, width, height);
+    ResolveOwners(mesh, width, height, owners);
+    const std::vector<uint32_t>& owner = owners;
 
     // Each triangle's map from texel space to object space.
     const size_t triangles = mesh.triangleCount();

@@ -137,9 +137,9 @@ SUDSY_LANES_INLINE bool AllCovered(const uint32_t* owners, int count) {
 
 namespace {
 
-SUDSY_LANES_INLINE std::vector<uint32_t> ResolveOwnersLanes(const Mesh& mesh, int width,
-                                                            int height) {
-    std::vector<uint32_t> owner(static_cast<size_t>(width) * height, kNoOwner);
+SUDSY_LANES_INLINE void ResolveOwnersLanes(const Mesh& mesh, int width, int height,
+                                           std::vector<uint32_t>& owner) {
+    owner.assign(static_cast<size_t>(width) * height, kNoOwner);
     const float reach = kBorderReach;
     const float toKey = 254.0f / reach;
     std::vector<TexelTriangle> tris(mesh.triangleCount());
@@ -194,13 +194,12 @@ SUDSY_LANES_INLINE std::vector<uint32_t> ResolveOwnersLanes(const Mesh& mesh, in
             }
         }
     }
-    return owner;
 }
 
 #if SUDSY_HAS_AVX2_COPY
-__attribute__((target("avx2"))) std::vector<uint32_t> ResolveOwnersAvx2(const Mesh& mesh, int width,
-                                                                        int height) {
-    return ResolveOwnersLanes(mesh, width, height);
+__attribute__((target("avx2"))) void ResolveOwnersAvx2(const Mesh& mesh, int width, int height,
+                                                       std::vector<uint32_t>& owner) {
+    ResolveOwnersLanes(mesh, width, height, owner);
 }
 #endif
 
@@ -208,11 +207,14 @@ __attribute__((target("avx2"))) std::vector<uint32_t> ResolveOwnersAvx2(const Me
 
 // The AVX2 copy follows the stroke kernel's switch; both copies give the same owners (nothing is
 // fused).
-std::vector<uint32_t> ResolveOwners(const Mesh& mesh, int width, int height) {
+void ResolveOwners(const Mesh& mesh, int width, int height, std::vector<uint32_t>& owner) {
 #if SUDSY_HAS_AVX2_COPY
-    if (ActiveStrokeKernel() == StrokeKernel::Avx2) return ResolveOwnersAvx2(mesh, width, height);
+    if (ActiveStrokeKernel() == StrokeKernel::Avx2) {
+        ResolveOwnersAvx2(mesh, width, height, owner);
+        return;
+    }
 #endif
-    return ResolveOwnersLanes(mesh, width, height);
+    ResolveOwnersLanes(mesh, width, height, owner);
 }
 
 }  // namespace sudsy::paint_internal
