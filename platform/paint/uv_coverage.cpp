@@ -144,14 +144,18 @@ SUDSY_LANES_INLINE void ResolveOwnersLanes(const Mesh& mesh, int width, int heig
     const float toKey = 254.0f / reach;
     std::vector<TexelTriangle> tris(mesh.triangleCount());
     std::vector<bool> usable(mesh.triangleCount());
-    for (size_t t = 0; t < tris.size(); ++t)
+    // Both passes test against the same edges: set up once (a square root and a division each).
+    std::vector<EdgeTest> tests(mesh.triangleCount());
+    for (size_t t = 0; t < tris.size(); ++t) {
         usable[t] = MakeTexelTriangle(mesh, t, width, height, tris[t]);
+        if (usable[t]) tests[t] = MakeEdgeTest(tris[t]);
+    }
 
     // Texels whose centre lies inside a triangle first: they never take a border owner, so the
     // border pass below measures distances only where no triangle covers the centre.
     for (size_t t = 0; t < tris.size(); ++t) {
         if (!usable[t]) continue;
-        const EdgeTest test = MakeEdgeTest(tris[t]);
+        const EdgeTest& test = tests[t];
         const TexelBox box = BoxOf(tris[t], 0, width, height);
         const uint32_t id = static_cast<uint32_t>(t);
         for (int y = box.y0; y <= box.y1; ++y) {
@@ -171,7 +175,7 @@ SUDSY_LANES_INLINE void ResolveOwnersLanes(const Mesh& mesh, int width, int heig
         if (!usable[t]) continue;
         const TexelTriangle& tri = tris[t];
         const Vec2 a = tri.corner[0], b = tri.corner[1], c = tri.corner[2];
-        const EdgeTest test = MakeEdgeTest(tri);
+        const EdgeTest& test = tests[t];
         const TexelBox box = BoxOf(tri, reach, width, height);
         const uint32_t id = static_cast<uint32_t>(t);
         for (int y = box.y0; y <= box.y1; ++y) {
