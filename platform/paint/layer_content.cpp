@@ -77,6 +77,11 @@ SUDSY_CONTENT_INLINE FV CellCorners(uint32_t hx0, uint32_t hy0, uint32_t hz0, ui
     return Lattice(hx0 + dx * kHashX, hy0 + dy * kHashY, hz0 + dz * kHashZ, seed);
 }
 
+// Lane k of v in every lane: one permute, where reading the lane out and back costs a dozen.
+SUDSY_CONTENT_INLINE FV Spread(FV v, int k) {
+    return __builtin_shuffle(v, IV{} + k);
+}
+
 SUDSY_CONTENT_INLINE bool AllZero(IV v) {
     uint64_t words[kLanes / 2];
     std::memcpy(words, &v, sizeof v);
@@ -103,24 +108,26 @@ SUDSY_CONTENT_INLINE FV ValueNoise(const V3& p, uint32_t seed) {
     const UV hx0 = reinterpret_cast<UV>(x) * kHashX, hy0 = reinterpret_cast<UV>(y) * kHashY;
     const UV hz0 = reinterpret_cast<UV>(z) * kHashZ;
     FV c[8];
-    // Neighbouring texels mostly share a lattice cell, or straddle one edge between two: then a
-    // cell's eight corners are hashed once, lanes side by side, instead of once per texel.
-    const IV first = (x ^ x[0]) | (y ^ y[0]) | (z ^ z[0]);
-    constexpr int kLast = kLanes - 1;
-    if (AllZero(first)) {
-        const FV corners = CellCorners(hx0[0], hy0[0], hz0[0], seed);
-        for (int k = 0; k < 8; ++k) c[k] = FV{} + corners[k];
-        return Trilinear(c, tx, ty, tz);
+    // Neighbouring texels mostly share a lattice cell, or straddle an edge or two between cells:
+    // then each cell's eight corners are hashed once, lanes side by side, instead of per texel.
+    constexpr int kSharedCells = 3;
+    IV pending = (x ^ x[0]) | (y ^ y[0]) | (z ^ z[0]);  // 0 on the lanes whose cell is done
+    const FV corners = CellCorners(hx0[0], hy0[0], hz0[0], seed);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) c[k] = Spread(corners, k);
+    for (int cell = 1; cell < kSharedCells; ++cell) {
+        if (AllZero(pending)) return Trilinear(c, tx, ty, tz);
+        int j = 1;
+        while (pending[j] == 0) ++j;
+        const IV here = ((x ^ x[j]) | (y ^ y[j]) | (z ^ z[j])) == 0;
+        const FV more = CellCorners(hx0[j], hy0[j], hz0[j], seed);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) c[k] = here ? Spread(more, k) : c[k];
+        pending &= ~here;
     }
-    const IV last = (x ^ x[kLast]) | (y ^ y[kLast]) | (z ^ z[kLast]);
-    const IV inFirst = first == 0;
-    if (AllZero(~(inFirst | (last == 0)))) {
-        const FV a = CellCorners(hx0[0], hy0[0], hz0[0], seed);
-        const FV b = CellCorners(hx0[kLast], hy0[kLast], hz0[kLast], seed);
-        for (int k = 0; k < 8; ++k) c[k] = inFirst ? FV{} + a[k] : FV{} + b[k];
-        return Trilinear(c, tx, ty, tz);
-    }
+    if (AllZero(pending)) return Trilinear(c, tx, ty, tz);
     const UV hx1 = hx0 + kHashX, hy1 = hy0 + kHashY, hz1 = hz0 + kHashZ;
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         c[k] = Lattice(k & 1 ? hx1 : hx0, k & 2 ? hy1 : hy0, k & 4 ? hz1 : hz0, seed);
     }
