@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/paint/stroke_kernel.h"
 
@@ -69,21 +70,68 @@ SUDSY_CONTENT_INLINE FV SmoothStep(float lo, float hi, FV v) {
     return Smooth(Clamp((v - lo) / (hi - lo), 0.0f, 1.0f));
 }
 
+// The lattice values at a cell's eight corners, corner dx + 2 dy + 4 dz in lane dx + 2 dy + 4 dz.
+SUDSY_CONTENT_INLINE FV CellCorners(uint32_t hx0, uint32_t hy0, uint32_t hz0, uint32_t seed) {
+    const UV dx = {0, 1, 0, 1, 0, 1, 0, 1}, dy = {0, 0, 1, 1, 0, 0, 1, 1};
+    const UV dz = {0, 0, 0, 0, 1, 1, 1, 1};
+    return Lattice(hx0 + dx * kHashX, hy0 + dy * kHashY, hz0 + dz * kHashZ, seed);
+}
+
+// Lane k of v in every lane: one permute, where reading the lane out and back costs a dozen.
+SUDSY_CONTENT_INLINE FV Spread(FV v, int k) {
+    return __builtin_shuffle(v, IV{} + k);
+}
+
+SUDSY_CONTENT_INLINE bool AllZero(IV v) {
+    uint64_t words[kLanes / 2];
+    std::memcpy(words, &v, sizeof v);
+    uint64_t any = 0;
+    for (uint64_t w : words) any |= w;
+    return any == 0;
+}
+
+SUDSY_CONTENT_INLINE FV Trilinear(const FV (&c)[8], FV tx, FV ty, FV tz) {
+    FV plane[2];
+    for (int dz = 0; dz < 2; ++dz) {
+        const FV a = Mix(c[4 * dz], c[4 * dz + 1], tx);
+        const FV b = Mix(c[4 * dz + 2], c[4 * dz + 3], tx);
+        plane[dz] = Mix(a, b, ty);
+    }
+    return Mix(plane[0], plane[1], tz);
+}
+
 SUDSY_CONTENT_INLINE FV ValueNoise(const V3& p, uint32_t seed) {
     const IV x = FloorToInt(p.x), y = FloorToInt(p.y), z = FloorToInt(p.z);
     const FV tx = Smooth(p.x - __builtin_convertvector(x, FV));
     const FV ty = Smooth(p.y - __builtin_convertvector(y, FV));
     const FV tz = Smooth(p.z - __builtin_convertvector(z, FV));
-    const UV hx0 = reinterpret_cast<UV>(x) * kHashX, hx1 = hx0 + kHashX;
-    const UV hy0 = reinterpret_cast<UV>(y) * kHashY, hy1 = hy0 + kHashY;
-    const UV hz[2] = {reinterpret_cast<UV>(z) * kHashZ, reinterpret_cast<UV>(z) * kHashZ + kHashZ};
-    FV plane[2];
-    for (int dz = 0; dz < 2; ++dz) {
-        const FV a = Mix(Lattice(hx0, hy0, hz[dz], seed), Lattice(hx1, hy0, hz[dz], seed), tx);
-        const FV b = Mix(Lattice(hx0, hy1, hz[dz], seed), Lattice(hx1, hy1, hz[dz], seed), tx);
-        plane[dz] = Mix(a, b, ty);
+    const UV hx0 = reinterpret_cast<UV>(x) * kHashX, hy0 = reinterpret_cast<UV>(y) * kHashY;
+    const UV hz0 = reinterpret_cast<UV>(z) * kHashZ;
+    FV c[8];
+    // Neighbouring texels mostly share a lattice cell, or straddle an edge or two between cells:
+    // then each cell's eight corners are hashed once, lanes side by side, instead of per texel.
+    constexpr int kSharedCells = 3;
+    IV pending = (x ^ x[0]) | (y ^ y[0]) | (z ^ z[0]);  // 0 on the lanes whose cell is done
+    const FV corners = CellCorners(hx0[0], hy0[0], hz0[0], seed);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) c[k] = Spread(corners, k);
+    for (int cell = 1; cell < kSharedCells; ++cell) {
+        if (AllZero(pending)) return Trilinear(c, tx, ty, tz);
+        int j = 1;
+        while (pending[j] == 0) ++j;
+        const IV here = ((x ^ x[j]) | (y ^ y[j]) | (z ^ z[j])) == 0;
+        const FV more = CellCorners(hx0[j], hy0[j], hz0[j], seed);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) c[k] = here ? Spread(more, k) : c[k];
+        pending &= ~here;
     }
-    return Mix(plane[0], plane[1], tz);
+    if (AllZero(pending)) return Trilinear(c, tx, ty, tz);
+    const UV hx1 = hx0 + kHashX, hy1 = hy0 + kHashY, hz1 = hz0 + kHashZ;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        c[k] = Lattice(k & 1 ? hx1 : hx0, k & 2 ? hy1 : hy0, k & 4 ? hz1 : hz0, seed);
+    }
+    return Trilinear(c, tx, ty, tz);
 }
 
 SUDSY_CONTENT_INLINE FV FbmLanes(V3 p, uint32_t seed) {
@@ -170,7 +218,8 @@ SUDSY_CONTENT_INLINE IV InsideMask(const LayerMask& mask, FV uvx, FV uvy, const 
     return mask.invert ? ~inside : inside;
 }
 
-// Up to kLanes surface texels; a short batch repeats its first texel in the lanes left.
+// Up to kLanes surface texels gathered from the ends of runs; a short batch repeats its first
+// texel in the lanes left.
 struct Batch {
     size_t index[kLanes];
     V3 u01;  // object-space positions scaled to the object's largest extent
@@ -183,9 +232,17 @@ struct Content {
     LayerMask mask;  // with its scale made safe
     float scale;
     UV outside;
+    float toUnit;  // object space to the object's largest extent
+    Vec2 texelSize;
 };
 
-SUDSY_CONTENT_INLINE void ShadeLanes(const Content& content, Batch& b, Rgba8* texels) {
+SUDSY_CONTENT_INLINE UV ShadeLanes(const Content& content, const V3& u01, FV uvx, FV uvy) {
+    const IV inside = InsideMask(content.mask, uvx, uvy, u01);
+    const UV pattern = PatternAt(*content.init, u01 * content.scale);
+    return inside != 0 ? pattern : content.outside;
+}
+
+SUDSY_CONTENT_INLINE void ShadeBatch(const Content& content, Batch& b, Rgba8* texels) {
     for (int lane = b.filled; lane < kLanes; ++lane) {
         b.index[lane] = b.index[0];
         b.u01.x[lane] = b.u01.x[0];
@@ -194,57 +251,19 @@ SUDSY_CONTENT_INLINE void ShadeLanes(const Content& content, Batch& b, Rgba8* te
         b.uvx[lane] = b.uvx[0];
         b.uvy[lane] = b.uvy[0];
     }
-    const IV inside = InsideMask(content.mask, b.uvx, b.uvy, b.u01);
-    const UV pattern = PatternAt(*content.init, b.u01 * content.scale);
-    const UV value = inside != 0 ? pattern : content.outside;
+    const UV value = ShadeLanes(content, b.u01, b.uvx, b.uvy);
     for (int lane = 0; lane < b.filled; ++lane) texels[b.index[lane]] = value[lane];
     b.filled = 0;
 }
 
-#if SUDSY_HAS_AVX2_COPY
-__attribute__((target("avx2"))) void ShadeBatchAvx2(const Content& content, Batch& b,
-                                                    Rgba8* texels) {
-    ShadeLanes(content, b, texels);
-}
-#endif
-
-void ShadeBatchBaseline(const Content& content, Batch& b, Rgba8* texels) {
-    ShadeLanes(content, b, texels);
-}
-
-// The copy of the stroke kernel's switch.
-using ShadeBatchFn = void (*)(const Content&, Batch&, Rgba8*);
-ShadeBatchFn ShadeBatchInUse() {
-#if SUDSY_HAS_AVX2_COPY
-    if (ActiveStrokeKernel() == StrokeKernel::Avx2) return ShadeBatchAvx2;
-#endif
-    return ShadeBatchBaseline;
-}
-
-}  // namespace
-
-float Fbm(Vec3 p, uint32_t seed) {
-    return FbmLanes({FV{} + p.x, FV{} + p.y, FV{} + p.z}, seed)[0];
-}
-
-void FillContent(std::vector<Rgba8>& texels, const SurfaceTable& table, const LayerInit& init) {
-    std::fill(texels.begin(), texels.end(), PackRgba8(init.color));
-    if (init.pattern == PatternKind::Solid && init.mask.shape == MaskShape::None) return;
-    const Vec3 extent = Vec3(table.dims) * table.cellSize;
-    const float longest = std::max(extent.x, std::max(extent.y, extent.z));
-    const float toUnit = longest > 0 ? 1 / longest : 0;
-    const Vec2 texelSize(1.0f / table.width, 1.0f / table.height);
-    Content content{&init, init.mask, 1, UV{} + PackRgba8(init.outside)};
-    // Noise lattices are whole numbers: scales stay where their coordinates fit an int.
-    content.scale = std::isfinite(init.scale) ? std::clamp(init.scale, 0.0f, 1e4f) : 1.0f;
-    content.mask.scale =
-        std::isfinite(init.mask.scale) ? std::clamp(init.mask.scale, 0.0f, 1e4f) : 1.0f;
-    Batch batch;
-    Rgba8* out = texels.data();
-    const ShadeBatchFn ShadeBatch = ShadeBatchInUse();
-    // Eight texels of one run go in at once, with the arithmetic of RunColumns::Position; the
-    // rest of a run one by one, so batches stay full across short runs.
+// Eight texels of one run go in at once, with the arithmetic of RunColumns::Position; the rest of
+// a run one by one, so batches stay full across short runs. The whole walk sits in each copy, so
+// nothing crosses a call per batch.
+SUDSY_CONTENT_INLINE void ShadeRuns(const Content& content, const SurfaceTable& table, Rgba8* out) {
     const RunColumns& runs = table.runs;
+    const float toUnit = content.toUnit;
+    const Vec2 texelSize = content.texelSize;
+    Batch batch;
     FV laneF;
     for (int lane = 0; lane < kLanes; ++lane) laneF[lane] = static_cast<float>(lane);
     for (size_t r = 0; r < runs.size(); ++r) {
@@ -252,19 +271,18 @@ void FillContent(std::vector<Rgba8>& texels, const SurfaceTable& table, const La
         const size_t rowStart = static_cast<size_t>(y) * table.width;
         const float uvy = (static_cast<float>(y) + 0.5f) * texelSize.y;
         int i = 0;
-        for (; batch.filled == 0 && i + kLanes <= length; i += kLanes) {
+        for (; i + kLanes <= length; i += kLanes) {
             const FV f = laneF + static_cast<float>(i), f2 = f * f;
-            batch.u01.x =
+            V3 u01;
+            u01.x =
                 (runs.startX[r] + runs.stepX[r] * f + runs.bendX[r] * f2 - table.origin.x) * toUnit;
-            batch.u01.y =
+            u01.y =
                 (runs.startY[r] + runs.stepY[r] * f + runs.bendY[r] * f2 - table.origin.y) * toUnit;
-            batch.u01.z =
+            u01.z =
                 (runs.startZ[r] + runs.stepZ[r] * f + runs.bendZ[r] * f2 - table.origin.z) * toUnit;
-            batch.uvx = (f + static_cast<float>(x0) + 0.5f) * texelSize.x;
-            batch.uvy = FV{} + uvy;
-            for (int lane = 0; lane < kLanes; ++lane) batch.index[lane] = rowStart + x0 + i + lane;
-            batch.filled = kLanes;
-            ShadeBatch(content, batch, out);
+            const FV uvx = (f + static_cast<float>(x0) + 0.5f) * texelSize.x;
+            const UV value = ShadeLanes(content, u01, uvx, FV{} + uvy);
+            std::memcpy(out + rowStart + x0 + i, &value, sizeof value);
         }
         for (; i < length; ++i) {
             const int lane = batch.filled;
@@ -279,6 +297,45 @@ void FillContent(std::vector<Rgba8>& texels, const SurfaceTable& table, const La
         }
     }
     if (batch.filled > 0) ShadeBatch(content, batch, out);
+}
+
+#if SUDSY_HAS_AVX2_COPY
+__attribute__((target("avx2"))) void ShadeRunsAvx2(const Content& content,
+                                                   const SurfaceTable& table, Rgba8* texels) {
+    ShadeRuns(content, table, texels);
+}
+#endif
+
+void ShadeRunsBaseline(const Content& content, const SurfaceTable& table, Rgba8* texels) {
+    ShadeRuns(content, table, texels);
+}
+
+}  // namespace
+
+float Fbm(Vec3 p, uint32_t seed) {
+    return FbmLanes({FV{} + p.x, FV{} + p.y, FV{} + p.z}, seed)[0];
+}
+
+void FillContent(std::vector<Rgba8>& texels, const SurfaceTable& table, const LayerInit& init) {
+    std::fill(texels.begin(), texels.end(), PackRgba8(init.color));
+    if (init.pattern == PatternKind::Solid && init.mask.shape == MaskShape::None) return;
+    const Vec3 extent = Vec3(table.dims) * table.cellSize;
+    const float longest = std::max(extent.x, std::max(extent.y, extent.z));
+    Content content{&init, init.mask, 1, UV{} + PackRgba8(init.outside), 0, Vec2(0)};
+    content.toUnit = longest > 0 ? 1 / longest : 0;
+    content.texelSize = Vec2(1.0f / table.width, 1.0f / table.height);
+    // Noise lattices are whole numbers: scales stay where their coordinates fit an int.
+    content.scale = std::isfinite(init.scale) ? std::clamp(init.scale, 0.0f, 1e4f) : 1.0f;
+    content.mask.scale =
+        std::isfinite(init.mask.scale) ? std::clamp(init.mask.scale, 0.0f, 1e4f) : 1.0f;
+    // The copy of the stroke kernel's switch.
+#if SUDSY_HAS_AVX2_COPY
+    if (ActiveStrokeKernel() == StrokeKernel::Avx2) {
+        ShadeRunsAvx2(content, table, texels.data());
+        return;
+    }
+#endif
+    ShadeRunsBaseline(content, table, texels.data());
 }
 
 }  // namespace sudsy::paint_internal

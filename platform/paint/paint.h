@@ -56,6 +56,8 @@ struct TexelRect {
 class PaintTexture {
 public:
     PaintTexture(int width, int height);
+    // Takes `storage` for its texels, sized to the texture; what it holds stays until written.
+    PaintTexture(int width, int height, std::vector<Rgba8>&& storage);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -229,6 +231,8 @@ private:
     uint32_t ForEachSurfaceTexelFromImpl(uint32_t firstPiece, uint32_t texelBudget,
                                          void (*fn)(void*, int, int, Vec3), void* ctx) const;
     ChannelCounts FullRecountByte(int threshold) const;
+    // `scratch` holds the texels' owners while the table is built, then becomes the texture.
+    PaintLayer(const Mesh& mesh, const LayerSettings& settings, std::vector<Rgba8>&& scratch);
 
     std::unique_ptr<paint_internal::SurfaceTable> table_;  // first: it validates the settings
     PaintTexture texture_;

@@ -26,9 +26,15 @@ float BrushAmount(const Brush& brush, float dt) {
 }
 
 PaintLayer::PaintLayer(const Mesh& mesh, const LayerSettings& settings)
+    : PaintLayer(mesh, settings, std::vector<Rgba8>{}) {}
+
+// A layer's texture is as large as its owner map and filled over it, so one buffer serves both
+// and a load touches fresh memory once.
+PaintLayer::PaintLayer(const Mesh& mesh, const LayerSettings& settings,
+                       std::vector<Rgba8>&& scratch)
     : table_(std::make_unique<SurfaceTable>(
-          paint_internal::BuildSurfaceTable(mesh, settings.width, settings.height))),
-      texture_(settings.width, settings.height),
+          paint_internal::BuildSurfaceTable(mesh, settings.width, settings.height, scratch))),
+      texture_(settings.width, settings.height, std::move(scratch)),
       enabled_(settings.enabled) {
     paint_internal::FillContent(texture_.mutableTexels(), *table_, settings.init);
     texture_.MarkAllDirty();

@@ -22,13 +22,17 @@ Rgba8 PackRgba8(const Color& c) {
     return ToByte(c.r) | ToByte(c.g) << 8 | ToByte(c.b) << 16 | ToByte(c.a) << 24;
 }
 
-PaintTexture::PaintTexture(int width, int height) : width_(width), height_(height) {
+// Grown from nothing, every texel starts at 0.
+PaintTexture::PaintTexture(int width, int height) : PaintTexture(width, height, {}) {}
+
+PaintTexture::PaintTexture(int width, int height, std::vector<Rgba8>&& storage)
+    : width_(width), height_(height), texels_(std::move(storage)) {
     if (width < 1 || height < 1 || width > kMaxLayerSize || height > kMaxLayerSize) {
         throw std::invalid_argument("paint texture size " + std::to_string(width) + " x " +
                                     std::to_string(height) + " is outside 1 to " +
                                     std::to_string(kMaxLayerSize));
     }
-    texels_.assign(static_cast<size_t>(width) * height, 0);
+    texels_.resize(static_cast<size_t>(width) * height);
 }
 
 TexelRect PaintTexture::TakeDirtyRect() {

@@ -212,12 +212,14 @@ size_t SurfaceTable::memoryBytes() const {
            spans.capacity() * sizeof(Span);
 }
 
-SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
+SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height,
+                               std::vector<uint32_t>& owners) {
     Validate(mesh, width, height);
     SurfaceTable table;
     table.width = width;
     table.height = height;
-    const std::vector<uint32_t> owner = ResolveOwners(mesh, width, height);
+    ResolveOwners(mesh, width, height, owners);
+    const std::vector<uint32_t>& owner = owners;
 
     // Each triangle's map from texel space to object space.
     const size_t triangles = mesh.triangleCount();
@@ -281,6 +283,9 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
                     maps[OwnerTriangle(row[x])].At(Vec2(static_cast<float>(x) + 0.5f, centreY));
             }
         }
+        // Where the stretch of interior texels the current run starts in ends: found once per
+        // stretch, not once per run, since a curved stretch is cut into many runs.
+        int stretchEnd = 0;
         for (int x = 0; x < width;) {
             const uint32_t key = row[x];
             if (key == kNoOwner) {
@@ -290,12 +295,14 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height) {
             const uint32_t t = OwnerTriangle(key);
             FittedRun fitted{{Vec3(0), maps[t].dx, Vec3(0)}, 1};
             if ((key >> 24) == 0) {
-                int interior = 1;
-                while (x + interior < width && interior < kMaxRun) {
-                    const uint32_t next = row[x + interior];
-                    if (next == kNoOwner || (next >> 24) != 0) break;
-                    ++interior;
+                if (stretchEnd <= x) {
+                    stretchEnd = x + 1;
+                    while (stretchEnd < width && row[stretchEnd] != kNoOwner &&
+                           (row[stretchEnd] >> 24) == 0) {
+                        ++stretchEnd;
+                    }
                 }
+                const int interior = std::min(stretchEnd - x, kMaxRun);
                 const float tolerance2 =
                     kRunTolerance * kRunTolerance * glm::dot(maps[t].dx, maps[t].dx);
                 fitted = FitRun(own.data() + x, interior, tolerance2, guess, maps[t].dx);

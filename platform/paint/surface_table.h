@@ -69,9 +69,11 @@ struct SurfaceTable {
     size_t memoryBytes() const;
 };
 
-// Builds the table for a width x height texture over the mesh's UVs. Throws
-// std::invalid_argument naming the mesh when the mesh or the size is unusable.
-SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height);
+// Builds the table for a width x height texture over the mesh's UVs, with `owners` as the owner
+// map's buffer (it is left holding the map). Throws std::invalid_argument naming the mesh when
+// the mesh or the size is unusable.
+SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height,
+                               std::vector<uint32_t>& owners);
 
 // Calls fn(x, y, objectPosition) for every surface texel, run by run.
 template <typename Fn>

@@ -137,21 +137,25 @@ SUDSY_LANES_INLINE bool AllCovered(const uint32_t* owners, int count) {
 
 namespace {
 
-SUDSY_LANES_INLINE std::vector<uint32_t> ResolveOwnersLanes(const Mesh& mesh, int width,
-                                                            int height) {
-    std::vector<uint32_t> owner(static_cast<size_t>(width) * height, kNoOwner);
+SUDSY_LANES_INLINE void ResolveOwnersLanes(const Mesh& mesh, int width, int height,
+                                           std::vector<uint32_t>& owner) {
+    owner.assign(static_cast<size_t>(width) * height, kNoOwner);
     const float reach = kBorderReach;
     const float toKey = 254.0f / reach;
     std::vector<TexelTriangle> tris(mesh.triangleCount());
     std::vector<bool> usable(mesh.triangleCount());
-    for (size_t t = 0; t < tris.size(); ++t)
+    // Both passes test against the same edges: set up once (a square root and a division each).
+    std::vector<EdgeTest> tests(mesh.triangleCount());
+    for (size_t t = 0; t < tris.size(); ++t) {
         usable[t] = MakeTexelTriangle(mesh, t, width, height, tris[t]);
+        if (usable[t]) tests[t] = MakeEdgeTest(tris[t]);
+    }
 
     // Texels whose centre lies inside a triangle first: they never take a border owner, so the
     // border pass below measures distances only where no triangle covers the centre.
     for (size_t t = 0; t < tris.size(); ++t) {
         if (!usable[t]) continue;
-        const EdgeTest test = MakeEdgeTest(tris[t]);
+        const EdgeTest& test = tests[t];
         const TexelBox box = BoxOf(tris[t], 0, width, height);
         const uint32_t id = static_cast<uint32_t>(t);
         for (int y = box.y0; y <= box.y1; ++y) {
@@ -171,7 +175,7 @@ SUDSY_LANES_INLINE std::vector<uint32_t> ResolveOwnersLanes(const Mesh& mesh, in
         if (!usable[t]) continue;
         const TexelTriangle& tri = tris[t];
         const Vec2 a = tri.corner[0], b = tri.corner[1], c = tri.corner[2];
-        const EdgeTest test = MakeEdgeTest(tri);
+        const EdgeTest& test = tests[t];
         const TexelBox box = BoxOf(tri, reach, width, height);
         const uint32_t id = static_cast<uint32_t>(t);
         for (int y = box.y0; y <= box.y1; ++y) {
@@ -194,13 +198,12 @@ SUDSY_LANES_INLINE std::vector<uint32_t> ResolveOwnersLanes(const Mesh& mesh, in
             }
         }
     }
-    return owner;
 }
 
 #if SUDSY_HAS_AVX2_COPY
-__attribute__((target("avx2"))) std::vector<uint32_t> ResolveOwnersAvx2(const Mesh& mesh, int width,
-                                                                        int height) {
-    return ResolveOwnersLanes(mesh, width, height);
+__attribute__((target("avx2"))) void ResolveOwnersAvx2(const Mesh& mesh, int width, int height,
+                                                       std::vector<uint32_t>& owner) {
+    ResolveOwnersLanes(mesh, width, height, owner);
 }
 #endif
 
@@ -208,11 +211,14 @@ __attribute__((target("avx2"))) std::vector<uint32_t> ResolveOwnersAvx2(const Me
 
 // The AVX2 copy follows the stroke kernel's switch; both copies give the same owners (nothing is
 // fused).
-std::vector<uint32_t> ResolveOwners(const Mesh& mesh, int width, int height) {
+void ResolveOwners(const Mesh& mesh, int width, int height, std::vector<uint32_t>& owner) {
 #if SUDSY_HAS_AVX2_COPY
-    if (ActiveStrokeKernel() == StrokeKernel::Avx2) return ResolveOwnersAvx2(mesh, width, height);
+    if (ActiveStrokeKernel() == StrokeKernel::Avx2) {
+        ResolveOwnersAvx2(mesh, width, height, owner);
+        return;
+    }
 #endif
-    return ResolveOwnersLanes(mesh, width, height);
+    ResolveOwnersLanes(mesh, width, height, owner);
 }
 
 }  // namespace sudsy::paint_internal

@@ -36,7 +36,7 @@ inline uint32_t OwnerTriangle(uint32_t key) {
     return key & (kMaxTriangles - 1);
 }
 
-// Per texel of a width x height texture: its owner key, or kNoOwner.
-std::vector<uint32_t> ResolveOwners(const Mesh& mesh, int width, int height);
+// Per texel of a width x height texture: its owner key, or kNoOwner, into `owner`.
+void ResolveOwners(const Mesh& mesh, int width, int height, std::vector<uint32_t>& owner);
 
 }  // namespace sudsy::paint_internal

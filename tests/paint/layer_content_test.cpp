@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/paint/paint.h"
+#include "platform/render/mesh_generators.h"
 #include "tests/paint/paint_fixtures.h"
 
 namespace sudsy {
@@ -119,6 +120,42 @@ TEST(LayerContent, PatternsRunOnAcrossUvSeams) {
         ASSERT_TRUE(layer.IsSurfaceTexel(115, y));
         ASSERT_TRUE(layer.IsSurfaceTexel(12, y));
         EXPECT_EQ(layer.texture().at(115, y), layer.texture().at(12, y)) << y;
+    }
+}
+
+// Every level's dirt comes from these patterns: a change to their arithmetic, however small,
+// shows as a different hash here before it shows as a different level.
+TEST(LayerContent, PatternsKeepTheirBytes) {
+    struct Case {
+        const char* name;
+        PatternKind pattern;
+        float scale;
+        MaskShape mask;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"grime", PatternKind::Grime, 6, MaskShape::None, 5029017374967839315ull},
+        {"fine grime", PatternKind::Grime, 80, MaskShape::None, 7470122617316238873ull},
+        {"foam", PatternKind::Foam, 9, MaskShape::None, 1393185554786254760ull},
+        {"liquid", PatternKind::Liquid, 6, MaskShape::None, 12430354106672253707ull},
+        {"solid under noise", PatternKind::Solid, 6, MaskShape::Noise, 2010505456269736425ull},
+    };
+    const Mesh sphere = MakeSphere(SphereDef{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerSettings s = Pattern(c.pattern, 0.6f, 5);
+        s.width = s.height = 256;
+        s.init.scale = c.scale;
+        s.init.mask.shape = c.mask;
+        s.init.mask.scale = 3;
+        const PaintLayer layer(sphere, s);
+        uint64_t hash = 14695981039346656037ull;  // FNV-1a over the texels' bytes
+        for (Rgba8 t : layer.texture().texels()) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                hash = (hash ^ ((t >> shift) & 0xFFu)) * 1099511628211ull;
+            }
+        }
+        EXPECT_EQ(hash, c.hash) << std::hex << hash;
     }
 }
 
