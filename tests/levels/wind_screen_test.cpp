@@ -458,5 +458,17 @@ TEST_F(WindScreen, AGunTappedInTheGalleryDuringTheFoamPhaseClosesItAndChangesNot
     EXPECT_EQ(Plays("UISOund"), 0);
 }
 
+// The open gallery is modal: the level's own tool buttons under its shade take no tap.
+TEST_F(WindScreen, TheLevelsToolButtonsUnderTheOpenGalleryTakeNoTap) {
+    Boot();
+    Seconds(kIntroSeconds);
+    OpenGallery();
+    Tap("WaterGunBtn");
+    EXPECT_TRUE(LevelCompleteScript::i->isgalleryActive);
+    EXPECT_TRUE(wss->FoamSprayer->activeSelf());
+    EXPECT_FALSE(wss->WaterSprayer->activeSelf());
+    EXPECT_EQ(Count("ui", {{"action", "click"}, {"object", "WaterGunBtn"}}), 0);
+}
+
 }  // namespace
 }  // namespace sudsy::test
