@@ -36,11 +36,9 @@ std::string ShotName(const std::string& scene, const std::string& moment) {
 // Watches the trace for hand-offs while alive.
 struct HandoffWatch {
     explicit HandoffWatch(std::function<void()> onFirst) {
-        id = trace::AddListener(
-            [this, onFirst](const nlohmann::json&) {
-                if (++count == 1 && onFirst) onFirst();
-            },
-            [](std::string_view event) { return event == "handoff"; });
+        id = trace::AddNotice("handoff", [this, onFirst] {
+            if (++count == 1 && onFirst) onFirst();
+        });
     }
     ~HandoffWatch() { trace::RemoveListener(id); }
     int id;

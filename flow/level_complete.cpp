@@ -121,7 +121,7 @@ void LevelCompleteScript::FixedUpdate() {
 }
 
 void LevelCompleteScript::LevelCompleteFun() {
-    trace::Emit("handoff", {{"scene", engine().sceneName()}});
+    trace::Emit("handoff", [&] { return nlohmann::json{{"scene", engine().sceneName()}}; });
     handedOff_ = true;
     Skip->SetActive(false);
     if (Object* gallery = engine().Find("GalleryButton")) {

@@ -128,7 +128,7 @@ void TileCleaningScript::Update() {
         sponge->SetActive(false);
         for (const auto& source : SDS->cleaning) source->SetVolume(0);
         CancelSpongeEffect = false;
-        trace::Emit("tile_task", {{"task", "sponge"}});
+        trace::Emit("tile_task", [] { return nlohmann::json{{"task", "sponge"}}; });
     }
     if (!CancelSpongeEffect && CCSpiral->alphaRatio() < kMachineAlphaBelow && !is_SceneComplete) {
         frame::TaskStep(*fill, incFactor);
@@ -136,7 +136,7 @@ void TileCleaningScript::Update() {
         DirtyFloor->GetComponent<Renderer>()->SetEnabled(false);
         ActivateBrush->SetActive(false);
         is_SceneComplete = true;
-        trace::Emit("tile_task", {{"task", "machine"}});
+        trace::Emit("tile_task", [] { return nlohmann::json{{"task", "machine"}}; });
         engine().StartSequence(*this, SceneComplete());
     }
 }

@@ -50,4 +50,16 @@ void Give(void* block, size_t bytes) noexcept {
     t_lists.heads[c] = b;
 }
 
+void KeepSpare() {
+    if (!kKeepsBlocks) return;
+    for (size_t bytes = kGrain; bytes <= kLargest; bytes += kGrain) {
+        const size_t spare = bytes <= 1024 ? 16 : bytes <= 2048 ? 4 : 2;
+        size_t have = 0;
+        for (FreeBlock* b = t_lists.heads[ClassOf(bytes)]; b != nullptr && have < spare;
+             b = b->next)
+            ++have;
+        for (; have < spare; ++have) Give(::operator new(bytes), bytes);
+    }
+}
+
 }  // namespace sudsy::block_pool

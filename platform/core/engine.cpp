@@ -28,6 +28,13 @@ void StampTraceWith(Engine* e) {
 }  // namespace
 
 Engine::Engine() {
+    // Lists a level grows while it plays start with room, so its first delayed calls,
+    // sequences and destroys grow nothing.
+    invokes_.reserve(kScheduleRoom);
+    sequences_.reserve(kScheduleRoom);
+    pendingDestroy_.reserve(kScheduleRoom);
+    flushing_.reserve(kScheduleRoom);
+    delayedDestroy_.reserve(kScheduleRoom);
     LiveEngines().push_back(this);
     StampTraceWith(this);
 }

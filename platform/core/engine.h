@@ -216,6 +216,7 @@ private:
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;
     bool building_ = false;
+    static constexpr size_t kScheduleRoom = 64;
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
     uint64_t nextSequenceId_ = 1;

@@ -13,7 +13,8 @@ namespace sudsy {
 struct Engine::InvokeRecord {
     std::weak_ptr<RefTarget> target;
     Component* component;
-    std::string op;
+    // The operation's name as its type keeps it: a call made while playing copies no name.
+    const std::string* op;
     float delay;
     float repeat;
     double elapsed = 0;

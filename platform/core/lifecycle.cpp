@@ -255,7 +255,8 @@ void Engine::FlushDestroyed() {
 
 Object* Engine::Find(const std::string& nameOrPath) const {
     const auto slash = nameOrPath.find('/');
-    const std::string head = nameOrPath.substr(0, slash);
+    // A view, not a copy: bots look objects up by name every frame.
+    const std::string_view head = std::string_view(nameOrPath).substr(0, slash);
     for (const auto& o : objects_) {
         if (!o->alive() || !o->activeInHierarchy() || o->name != head) continue;
         if (slash == std::string::npos) return o.get();

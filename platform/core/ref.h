@@ -17,6 +17,11 @@ private:
     std::string field_;
 };
 
+// The one kept copy of a reference's field name, so that copying a reference (into a callback,
+// with the struct that holds it) copies a pointer, not the name.
+const std::string& InternFieldName(const std::string& name);
+inline const std::string kNoFieldName;
+
 // Anything a Ref can point at: objects and components. `alive()` turns false when the engine
 // destroys the target, even if someone still holds a shared pointer to it.
 class RefTarget : public std::enable_shared_from_this<RefTarget> {
@@ -62,15 +67,15 @@ public:
     T& operator*() const { return Require(); }
     T& Require() const {
         T* p = get();
-        if (p == nullptr) throw MissingReference(field_.empty() ? "(unnamed)" : field_);
+        if (p == nullptr) throw MissingReference(field_->empty() ? "(unnamed)" : *field_);
         return *p;
     }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
 
     // The scene field this reference fills; named in the missing-reference log line.
-    void SetFieldName(std::string name) { field_ = std::move(name); }
-    const std::string& fieldName() const { return field_; }
+    void SetFieldName(const std::string& name) { field_ = &InternFieldName(name); }
+    const std::string& fieldName() const { return *field_; }
 
 private:
     void Set(T* target) {
@@ -83,7 +88,7 @@ private:
     }
 
     std::weak_ptr<T> ptr_;
-    std::string field_;
+    const std::string* field_ = &kNoFieldName;
 };
 
 }  // namespace sudsy

@@ -2,6 +2,8 @@
 // Scratch kept from call to call, so a hot path allocates nothing once its lists have grown. A
 // call made while the scratch is lent (a handler re-entering the same path) borrows a value of its
 // own. A copy of the owner (a component's, by Instantiate) starts with an empty one.
+#include <cstddef>
+
 namespace sudsy {
 
 template <class T>
@@ -30,6 +32,8 @@ public:
     };
 
     Loan Lend() { return Loan(*this); }
+    // Gives a list room ahead of its first use, at load, so that use grows nothing.
+    void Reserve(size_t count) { value_.reserve(count); }
 
 private:
     T value_{};

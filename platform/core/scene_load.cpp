@@ -1,4 +1,5 @@
 // Scenes by name: staged builds, the unload of what does not survive, and the swap.
+#include "platform/core/block_pool.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -84,6 +85,7 @@ bool Engine::PerformLoad(const std::string& name) {
     trace::Emit("scene", {{"name", name}});
     for (auto& o : incoming)
         if (o->alive()) Wake(*o);
+    block_pool::KeepSpare();
     return true;
 }
 

@@ -32,7 +32,7 @@ void Engine::RunDueCalls() {
         if (r.elapsed + kWaitEpsilon < r.delay) continue;
         Component* c = r.component;
         // The record stays put until the sweep below, whatever the call adds or cancels.
-        const std::string& op = r.op;
+        const std::string& op = *r.op;
         if (r.repeat > 0) {
             r.elapsed -= r.delay;
             r.delay = r.repeat;
@@ -160,7 +160,8 @@ bool Engine::Call(Component& target, const std::string& op, const OpArg& arg) {
 }
 
 void Engine::Invoke(Component& target, const std::string& op, float delay, float repeat) {
-    if (target.type().Op(op) == nullptr) {
+    const auto found = target.type().operations.find(op);
+    if (found == target.type().operations.end()) {
         Log("Invoke failed: " + target.type().name + " on '" + target.name() +
             "' has no operation '" + op + "'");
         return;
@@ -168,7 +169,7 @@ void Engine::Invoke(Component& target, const std::string& op, float delay, float
     auto r = std::make_unique<InvokeRecord>();
     r->target = target.weak_from_this();
     r->component = &target;
-    r->op = op;
+    r->op = &found->first;
     r->delay = delay;
     r->repeat = repeat;
     invokes_.push_back(std::move(r));
@@ -176,12 +177,12 @@ void Engine::Invoke(Component& target, const std::string& op, float delay, float
 
 void Engine::CancelInvoke(Component& target, const std::string& op) {
     for (auto& r : invokes_)
-        if (r->component == &target && (op.empty() || r->op == op)) r->done = true;
+        if (r->component == &target && (op.empty() || *r->op == op)) r->done = true;
 }
 
 bool Engine::IsInvoking(const Component& target, const std::string& op) const {
     for (const auto& r : invokes_)
-        if (!r->done && r->component == &target && (op.empty() || r->op == op)) return true;
+        if (!r->done && r->component == &target && (op.empty() || *r->op == op)) return true;
     return false;
 }
 

@@ -17,6 +17,14 @@ struct Entry {
     Interest wants;
 };
 std::map<int, Entry> g_listeners;
+struct NoticeEntry {
+    std::string event;
+    Notice notice;
+};
+std::map<int, NoticeEntry> g_notices;
+// The ids of the notices being told: a notice may add or remove notices. Given room as they are
+// added, so telling them allocates nothing.
+std::vector<int> g_telling;
 int g_nextId = 1;
 
 // The first failure is kept; the file is dropped so that the rest of the run does not try again.
@@ -57,8 +65,23 @@ bool Wanted(std::string_view event) {
     return false;
 }
 
+void Notify(std::string_view event) {
+    if (g_notices.empty()) return;
+    g_telling.clear();
+    for (const auto& [id, entry] : g_notices)
+        if (entry.event == event) g_telling.push_back(id);
+    for (size_t n = 0; n < g_telling.size(); ++n) {
+        const auto it = g_notices.find(g_telling[n]);
+        if (it != g_notices.end()) it->second.notice();
+    }
+}
+
 void Emit(const std::string& event, nlohmann::json fields) {
-    if (!Wanted(event)) return;
+    Notify(event);
+    if (Wanted(event)) Send(event, std::move(fields));
+}
+
+void Send(const std::string& event, nlohmann::json fields) {
     const Stamp s = g_clock ? g_clock() : Stamp{};
     nlohmann::json e = {
         {"frame", s.frame}, {"time", s.time}, {"scene_time", s.sceneTime}, {"event", event}};
@@ -83,8 +106,16 @@ int AddListener(Listener listener, Interest wants) {
     return id;
 }
 
+int AddNotice(std::string event, Notice notice) {
+    const int id = g_nextId++;
+    g_notices[id] = {std::move(event), std::move(notice)};
+    g_telling.reserve(g_notices.size());
+    return id;
+}
+
 void RemoveListener(int id) {
     g_listeners.erase(id);
+    g_notices.erase(id);
 }
 
 Recorder::Recorder()

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace sudsy::trace {
@@ -26,18 +27,36 @@ void Close();
 const std::string& WriteError();
 
 // Emits {"frame", "time", "scene_time", "event", ...fields} to the file and the listeners that
-// want it.
+// want it, and tells the notices of this event.
 void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+// As above, with the fields built only when the file or a listener reads them: an event that only
+// notices follow costs no allocation.
+template <class BuildFields,
+          class = std::enable_if_t<std::is_invocable_r_v<nlohmann::json, BuildFields&>>>
+void Emit(const std::string& event, BuildFields&& fields);
 
 // Listeners see each event they want as it is emitted (bots and tests read the trace this way).
 using Listener = std::function<void(const nlohmann::json&)>;
 using Interest = std::function<bool(std::string_view event)>;  // none: every event
 int AddListener(Listener listener, Interest wants = {});
+// A notice is told that an event of its name happened, without its fields.
+using Notice = std::function<void()>;
+int AddNotice(std::string event, Notice notice);
+// Removes a listener or a notice.
 void RemoveListener(int id);
 
 // Whether an event of this name reaches the file or a listener. Code that emits every frame asks
 // first, so that building the fields costs nothing when nobody reads them.
 bool Wanted(std::string_view event);
+
+void Notify(std::string_view event);
+void Send(const std::string& event, nlohmann::json fields);
+
+template <class BuildFields, class>
+void Emit(const std::string& event, BuildFields&& fields) {
+    Notify(event);
+    if (Wanted(event)) Send(event, fields());
+}
 
 // Collects events while alive.
 class Recorder {

@@ -8,10 +8,12 @@ void FieldCodec<EndInstruction>::Read(EndInstruction& v, const nlohmann::json& j
 }
 
 const TypeInfo& PathTrack::Type() {
-    // The definition's fields are read straight into it; the path is laid out on first use.
+    // The definition's fields are read straight into it; the path is laid out once they are all
+    // read, at load, so that a follower's first step on it lays out nothing in its frame.
     static const TypeInfo t = [] {
         TypeInfo info = TypeBuilder<PathTrack>("PathTrack")
                             .Field("endOfPathInstruction", &PathTrack::end_)
+                            .Loaded([](PathTrack& p) { p.path(); })
                             .Build();
         auto field = [&](const char* name, auto read) {
             FieldInfo f;

@@ -10,11 +10,13 @@ namespace sudsy::physics_detail {
 
 class PointerEvents {
 public:
-    explicit PointerEvents(Engine& engine) : engine_(engine) {}
+    explicit PointerEvents(Engine& engine) : engine_(engine) { receivers_.Reserve(kReceiversKept); }
     // Runs once per frame, after the physics steps.
     void Update();
 
 private:
+    // More components than this on one pressed object is rare: the first press then grows nothing.
+    static constexpr size_t kReceiversKept = 32;
     enum class Event { Down, Drag, Up };
     void Send(Object& target, Event event);
 

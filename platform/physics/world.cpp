@@ -20,6 +20,8 @@ World::World(Engine& engine) : engine_(engine), pointer_(engine) {
     rayCandidates_.reserve(kRayHitsKept);
     rayFound_.reserve(kRayHitsKept);
     rayNearest.Lend()->reserve(kRayHitsKept);
+    colliders_.reserve(kSlotsKept);
+    bodies_.reserve(kSlotsKept);
     stepHandler_ = engine_.AddPhaseHandler(Phase::PhysicsStep, phase_order::kPhysicsSimulation,
                                            [this] { Step(engine_.time.fixedDeltaTime); });
     pointerHandler_ = engine_.AddPhaseHandler(Phase::PointerEvents, phase_order::kColliderPointer,

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/pointer_events.h"
@@ -48,6 +49,10 @@ struct ColliderSlot {
     Motion objectMotion = Motion::Static;
     bool objectTrigger = false;
     Pose objectPose;
+
+    // Colliders that wake while a level plays (objects shown late) register then: kept storage.
+    static void* operator new(size_t bytes) { return block_pool::Take(bytes); }
+    static void operator delete(void* p, size_t bytes) noexcept { block_pool::Give(p, bytes); }
 };
 
 struct BodySlot {
@@ -138,6 +143,8 @@ public:
 private:
     static constexpr size_t kRayHitsKept = 32;
     static constexpr size_t kBodyCollidersKept = 8;
+    // Room for a scene's colliders and bodies, so that ones waking late grow no list.
+    static constexpr size_t kSlotsKept = 256;
     std::vector<RayCandidate> rayCandidates_;
     std::vector<std::pair<uint64_t, RaycastHit>> rayFound_;  // by collider sequence number
     void SyncBody(BodySlot& b, bool forStep);
@@ -169,7 +176,9 @@ private:
 
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // creation order
     std::vector<std::unique_ptr<BodySlot>> bodies_;
-    std::map<uint64_t, ColliderSlot*> bySeq_;
+    std::map<uint64_t, ColliderSlot*, std::less<>,
+             block_pool::Allocator<std::pair<const uint64_t, ColliderSlot*>>>
+        bySeq_;
     uint64_t nextSeq_ = 1;
     PairList pairs_;     // touching after the last step
     PairList previous_;  // the step before, while its pairs are compared

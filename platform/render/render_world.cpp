@@ -34,6 +34,12 @@ void RenderWorld::Registry<T>::ForEach(F&& f) {
 }
 
 RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
+    // Room for a scene's worth, so that systems waking late (objects shown while playing)
+    // grow no list.
+    renderers_.entries.reserve(kRegistryRoom);
+    animators_.entries.reserve(kRegistryRoom);
+    particles_.entries.reserve(kRegistryRoom);
+    blendQueue_.entries.reserve(kRegistryRoom);
     handlerIds_.push_back(engine.AddPhaseHandler(Phase::Animation, phase_order::kAnimator,
                                                  [this] { AdvanceAnimators(); }));
     handlerIds_.push_back(engine.AddPhaseHandler(Phase::Animation, phase_order::kParticles,

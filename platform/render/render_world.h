@@ -51,6 +51,7 @@ public:
     void QueueBlend(SkinnedMeshRenderer& renderer);
 
 private:
+    static constexpr size_t kRegistryRoom = 256;
     template <class T>
     struct Registry {
         struct Entry {

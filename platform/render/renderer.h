@@ -143,6 +143,9 @@ public:
 private:
     friend class RenderWorld;
     void MarkDirty();
+    // Room for every weight and the blended vertices, taken at load (and by a copy), so that the
+    // first weight set while playing grows nothing.
+    void TakeRoom();
 
     std::shared_ptr<MeshAsset> mesh_;
     std::vector<float> weights_;  // as the scene gave them; sized to the mesh at first use

@@ -13,6 +13,7 @@ const TypeInfo& SkinnedMeshRenderer::Type() {
         TypeInfo info = TypeBuilder<SkinnedMeshRenderer>("SkinnedMeshRenderer")
                             .Field("mesh", &SkinnedMeshRenderer::mesh_)
                             .Field("blendShapeWeights", &SkinnedMeshRenderer::weights_)
+                            .Loaded([](SkinnedMeshRenderer& r) { r.TakeRoom(); })
                             .Build();
         AddMaterialFields(info);
         return info;
@@ -23,7 +24,17 @@ const TypeInfo& SkinnedMeshRenderer::Type() {
 SkinnedMeshRenderer::SkinnedMeshRenderer(const SkinnedMeshRenderer& other)
     : ComponentOf<SkinnedMeshRenderer, Renderer>(other),
       mesh_(other.mesh_),
-      weights_(other.weights_) {}
+      weights_(other.weights_) {
+    TakeRoom();
+}
+
+void SkinnedMeshRenderer::TakeRoom() {
+    const Mesh* m = mesh();
+    if (m == nullptr || m->blendShapes.empty()) return;
+    weights_.reserve(m->blendShapes.size());
+    blendedPositions_.reserve(m->positions.size());
+    blendedNormals_.reserve(m->normals.size());
+}
 
 void SkinnedMeshRenderer::SetMesh(std::shared_ptr<MeshAsset> mesh) {
     if (mesh == mesh_) return;

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/callback.h"
 #include "platform/core/engine.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/math.h"
@@ -165,10 +166,10 @@ public:
     // With autoKill off a completed tween stays (paused at its end) and can be restarted.
     Tween& SetAutoKill(bool autoKill);
     // Runs once when the tween completes. Errors inside are logged and stop only the callback.
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(Callback callback);
     // As above, but the callback belongs to `owner`: skipped once the owner is destroyed, and a
     // missing reference inside names the owner in the log.
-    Tween& OnComplete(Component& owner, std::function<void()> callback);
+    Tween& OnComplete(Component& owner, Callback callback);
 
     void Play();
     void Pause();
@@ -357,6 +358,7 @@ private:
     Engine& engine_;
     int phaseHandler_ = 0;
     std::vector<std::shared_ptr<tween_detail::TweenCore>> tweens_;
+    static constexpr size_t kPresetsKept = 64;
     std::vector<std::weak_ptr<RefTarget>> presets_;
     // The by-key and by-id calls' lists, kept: levels make them while they play.
     Reusable<std::vector<std::shared_ptr<tween_detail::TweenCore>>> hit_;

@@ -102,7 +102,7 @@ void TweenCore::RunCompletion() {
     if (!onComplete) return;
     // Held aside while it runs, as the callback may kill, restart or replace this tween; moved,
     // not copied, so that completing allocates nothing.
-    std::function<void()> fn = std::move(onComplete);
+    Callback fn = std::move(onComplete);
     onComplete = nullptr;
     const auto run = [&] {
         if (callbackComponent != nullptr) {

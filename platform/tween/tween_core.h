@@ -30,7 +30,7 @@ public:
     bool unscaled = false;
     bool autoKill = true;
     std::string id;
-    std::function<void()> onComplete;
+    Callback onComplete;
     std::weak_ptr<RefTarget> callbackOwner;  // set with a Component owner
     Component* callbackComponent = nullptr;
 

@@ -62,7 +62,7 @@ Tween& Tween::SetAutoKill(bool autoKill) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(Callback callback) {
     if (auto c = Lock()) {
         c->onComplete = std::move(callback);
         c->callbackComponent = nullptr;
@@ -71,7 +71,7 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-Tween& Tween::OnComplete(Component& owner, std::function<void()> callback) {
+Tween& Tween::OnComplete(Component& owner, Callback callback) {
     if (auto c = Lock()) {
         c->onComplete = std::move(callback);
         c->callbackComponent = &owner;

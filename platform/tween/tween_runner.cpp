@@ -9,6 +9,9 @@ using tween_detail::TweenCore;
 using Core = std::shared_ptr<TweenCore>;
 
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
+    // Presets on objects shown while playing register then: their lists already have room.
+    presets_.reserve(kPresetsKept);
+    livePresets_.Reserve(kPresetsKept);
     phaseHandler_ =
         engine_.AddPhaseHandler(Phase::Tweens, phase_order::kTweenRunner, [this] { Update(); });
     engine_.AddSceneUnloadHandler([this] { DropSceneTweens(); });
@@ -133,6 +136,8 @@ void TweenRunner::RegisterPreset(PresetTween& preset) {
         std::remove_if(presets_.begin(), presets_.end(), [](const auto& w) { return w.expired(); }),
         presets_.end());
     presets_.push_back(preset.weak_from_this());
+    // Presets register at load: the first play by id then grows nothing.
+    livePresets_.Reserve(presets_.size());
 }
 
 void TweenRunner::TouchPresets(const std::string& id) {

@@ -127,6 +127,7 @@ const TypeInfo& Button::Type() {
                                   .Field("pressedColor", &Button::pressedColor)
                                   .Field("disabledColor", &Button::disabledColor)
                                   .Op("Click", &Button::Click)
+                                  .Loaded([](Button& b) { *b.clickCopy_.Lend() = b.onClick; })
                                   .Build();
     return t;
 }
@@ -147,8 +148,9 @@ Graphic* Button::graphic() const {
 
 void Button::Click() {
     // The list is copied: a call may change the button's bindings or destroy it.
-    const std::vector<UiBinding> calls = onClick;
-    for (const UiBinding& b : calls) b.Invoke();
+    auto calls = clickCopy_.Lend();
+    *calls = onClick;
+    for (const UiBinding& b : *calls) b.Invoke();
 }
 
 const TypeInfo& EventTrigger::Type() {

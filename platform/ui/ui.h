@@ -31,6 +31,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/object.h"
+#include "platform/core/reusable.h"
 #include "platform/core/type.h"
 #include "platform/input/input.h"
 #include "platform/tween/tween.h"
@@ -274,6 +275,8 @@ public:
 private:
     friend class EventSystem;
     bool pressed_ = false;
+    // The copy a click walks, filled at load so that a click copies into names that have room.
+    Reusable<std::vector<UiBinding>> clickCopy_;
 };
 
 // Pointer-down and pointer-up bindings: the on-screen hold buttons. A press over the element

@@ -32,5 +32,36 @@ TEST(Trace, ListenersHearTheEventsTheyWantAndNothingIsWantedWithoutThem) {
     EXPECT_EQ(everything, (std::vector<std::string>{"haptic", "handoff"}));
 }
 
+TEST(Trace, NoticesHearTheirEventWithoutItsFieldsBeingBuilt) {
+    int builds = 0;
+    const auto fields = [&] {
+        ++builds;
+        return nlohmann::json{{"scene", "Toilet"}};
+    };
+    int heard = 0, later = -1;
+    const int notice = trace::AddNotice("handoff", [&] {
+        ++heard;
+        // A notice may add another while it is told: that one hears the next event.
+        if (later < 0) later = trace::AddNotice("handoff", [&] { ++heard; });
+    });
+    trace::Emit("haptic", fields);
+    trace::Emit("handoff", fields);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(builds, 0) << "nobody reads the fields";
+    {
+        trace::Recorder all;
+        trace::Emit("handoff", fields);
+        EXPECT_EQ(builds, 1);
+        ASSERT_EQ(all.Of("handoff").size(), 1u);
+        EXPECT_EQ(all.Of("handoff")[0]["scene"], "Toilet");
+    }
+    EXPECT_EQ(heard, 3);
+    trace::RemoveListener(notice);
+    trace::RemoveListener(later);
+    trace::Emit("handoff", fields);
+    EXPECT_EQ(heard, 3);
+    EXPECT_FALSE(trace::Wanted("handoff"));
+}
+
 }  // namespace
 }  // namespace sudsy

@@ -265,11 +265,7 @@ public:
     // Where it painted in its last paint phase, if it hit a layer.
     std::optional<Vec3> lastHit() const { return hit_.value.point; }
 
-    void OnEnable() override {
-        hit_.value = {};
-        // Few rays cross more colliders: the first strokes then grow nothing.
-        rayHits_.value.reserve(16);
-    }
+    void OnEnable() override { hit_.value = {}; }
 
 protected:
     void Paint(paint_internal::PaintFrame& frame) override;
@@ -281,7 +277,17 @@ private:
         const Object* object = nullptr;
     };
     paint_internal::Fresh<Hit> hit_;
-    paint_internal::Fresh<std::vector<RaycastHit>> rayHits_;  // kept: painting allocates nothing
+    // Kept, with room from the brush's making (at load) rather than its enabling, which a level
+    // may do in a frame: painting allocates nothing.
+    struct HitList {
+        // Few rays cross more colliders: the first strokes then grow nothing.
+        static constexpr size_t kRoom = 16;
+        std::vector<RaycastHit> value;
+        HitList() { value.reserve(kRoom); }
+        HitList(const HitList&) : HitList() {}
+        HitList& operator=(const HitList&) = delete;
+    };
+    HitList rayHits_;
 };
 
 // Paints a sphere at each collision point of a particle system's particles (water guns,
