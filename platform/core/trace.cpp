@@ -58,10 +58,17 @@ const std::string& WriteError() {
     return g_writeError;
 }
 
-bool Wanted(std::string_view event) {
+bool FieldsRead(std::string_view event) {
     if (g_file != nullptr) return true;
     for (const auto& [id, entry] : g_listeners)
         if (!entry.wants || entry.wants(event)) return true;
+    return false;
+}
+
+bool Wanted(std::string_view event) {
+    if (FieldsRead(event)) return true;
+    for (const auto& [id, entry] : g_notices)
+        if (entry.event == event) return true;
     return false;
 }
 
@@ -78,7 +85,7 @@ void Notify(std::string_view event) {
 
 void Emit(const std::string& event, nlohmann::json fields) {
     Notify(event);
-    if (Wanted(event)) Send(event, std::move(fields));
+    if (FieldsRead(event)) Send(event, std::move(fields));
 }
 
 void Send(const std::string& event, nlohmann::json fields) {

@@ -45,9 +45,11 @@ int AddNotice(std::string event, Notice notice);
 // Removes a listener or a notice.
 void RemoveListener(int id);
 
-// Whether an event of this name reaches the file or a listener. Code that emits every frame asks
-// first, so that building the fields costs nothing when nobody reads them.
+// Whether an event of this name reaches the file, a listener or a notice. Code that emits every
+// frame asks first, so that building the fields costs nothing when nobody hears the event.
 bool Wanted(std::string_view event);
+// Whether the file or a listener reads the fields of such an event (notices do not).
+bool FieldsRead(std::string_view event);
 
 void Notify(std::string_view event);
 void Send(const std::string& event, nlohmann::json fields);
@@ -55,7 +57,7 @@ void Send(const std::string& event, nlohmann::json fields);
 template <class BuildFields, class>
 void Emit(const std::string& event, BuildFields&& fields) {
     Notify(event);
-    if (Wanted(event)) Send(event, fields());
+    if (FieldsRead(event)) Send(event, fields());
 }
 
 // Collects events while alive.

@@ -63,5 +63,18 @@ TEST(Trace, NoticesHearTheirEventWithoutItsFieldsBeingBuilt) {
     EXPECT_FALSE(trace::Wanted("handoff"));
 }
 
+// Code that asks before emitting still reaches a notice of its event.
+TEST(Trace, ANoticeMakesItsEventWantedButNotItsFieldsRead) {
+    int heard = 0;
+    const int notice = trace::AddNotice("ui", [&] { ++heard; });
+    EXPECT_TRUE(trace::Wanted("ui"));
+    EXPECT_FALSE(trace::FieldsRead("ui"));
+    EXPECT_FALSE(trace::Wanted("haptic"));
+    if (trace::Wanted("ui")) trace::Emit("ui", {{"action", "click"}});
+    EXPECT_EQ(heard, 1);
+    trace::RemoveListener(notice);
+    EXPECT_FALSE(trace::Wanted("ui"));
+}
+
 }  // namespace
 }  // namespace sudsy
