@@ -246,10 +246,13 @@ void BM_BuildSphereLayerGrime(benchmark::State& state) {
     state.counters["texels"] = texels;
 }
 
-BENCHMARK(BM_StrokeSquare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainWriteSquare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StrokeSphere)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainWriteSphere)->Unit(benchmark::kMicrosecond);
+// The two sides of each painting ratio run a few times each and the report takes each side's
+// best: on a shared machine one run of either can land in a burst of load.
+constexpr int kRatioRuns = 5;
+BENCHMARK(BM_StrokeSquare)->Unit(benchmark::kMicrosecond)->Repetitions(kRatioRuns);
+BENCHMARK(BM_PlainWriteSquare)->Unit(benchmark::kMicrosecond)->Repetitions(kRatioRuns);
+BENCHMARK(BM_StrokeSphere)->Unit(benchmark::kMicrosecond)->Repetitions(kRatioRuns);
+BENCHMARK(BM_PlainWriteSphere)->Unit(benchmark::kMicrosecond)->Repetitions(kRatioRuns);
 BENCHMARK(BM_CounterFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRecount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memchr)->Unit(benchmark::kMicrosecond);
@@ -260,8 +263,8 @@ BENCHMARK(BM_BuildSphereLayerGrime)
     ->Arg(512)
     ->Arg(1024)
     ->Arg(2048);
-BENCHMARK(BM_ReferenceSquare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReferenceSphere)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceSquare)->Unit(benchmark::kMicrosecond)->Repetitions(kRatioRuns);
+BENCHMARK(BM_ReferenceSphere)->Unit(benchmark::kMicrosecond)->Repetitions(kRatioRuns);
 BENCHMARK(BM_StrokeRadius)->Unit(benchmark::kMicrosecond)->RangeMultiplier(2)->Range(8, 128);
 
 }  // namespace

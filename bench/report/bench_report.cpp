@@ -73,14 +73,24 @@ bool Read(const std::string& path, Results& out, std::string& error) {
         r.cpuNanoseconds = ToNanoseconds(b.value("cpu_time", 0.0), b.value("time_unit", "ns"));
         for (const auto& [key, value] : b.items())
             if (IsCounter(key) && value.is_number()) r.counters[key] = value.get<double>();
-        // Names end in "/iterations:1/manual_time" and the like for fixed runs; keep the base.
+        // Names end in "/iterations:1/manual_time" and the like for fixed runs, "/repeats:5"
+        // for repeated ones; keep the base.
         std::string name = b.value("name", "");
+        if (const size_t repeats = name.rfind("/repeats:"); repeats != std::string::npos)
+            name.erase(repeats);
         for (const char* tail : {"/manual_time", "/iterations:1"}) {
             const std::string t = tail;
             if (name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0)
                 name.erase(name.size() - t.size());
         }
-        out.emplace_back(name, r);
+        // A benchmark run several times (the painting ratios' sides) counts by its best run.
+        auto seen = std::find_if(out.begin(), out.end(),
+                                 [&](const auto& entry) { return entry.first == name; });
+        if (seen == out.end()) {
+            out.emplace_back(name, r);
+        } else if (r.nanoseconds < seen->second.nanoseconds) {
+            seen->second = r;
+        }
     }
     return true;
 }
