@@ -39,13 +39,25 @@ StrokeResult PaintLayer::Stroke(const Mat4& objectToWorld, const Brush& brush, V
     const Vec3 translation(objectToWorld[3]);
     s.start = toObject * (fromWorld - translation);
     const Vec3 end = toObject * (toWorld - translation);
-    s.sweep = toWorld - fromWorld;
+    // Under a rotation and one scale (most objects) a world distance is the object-space one
+    // times the scale: the runs need not be carried into world space.
+    const glm::mat3 gram = glm::transpose(s.toWorld) * s.toWorld;
+    const float scale2 = (gram[0][0] + gram[1][1] + gram[2][2]) / 3;
+    s.objectSpace = true;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const float off = gram[i][j] - (i == j ? scale2 : 0.0f);
+            s.objectSpace = s.objectSpace && std::abs(off) <= 1e-6f * scale2;
+        }
+    }
+    const float unit2 = s.objectSpace ? scale2 : 1.0f;  // a squared length unit, in world units
+    s.sweep = s.objectSpace ? end - s.start : toWorld - fromWorld;
     const float sweep2 = glm::dot(s.sweep, s.sweep);
     s.sweep2 = sweep2;
     s.invSweep2 = sweep2 > 0 ? 1 / sweep2 : 0;
-    s.radius2 = brush.radius * brush.radius;
+    s.radius2 = brush.radius * brush.radius / unit2;
     const float inner = std::clamp(brush.hardness, 0.0f, 1.0f) * brush.radius;
-    const float inner2 = inner * inner;
+    const float inner2 = inner * inner / unit2;
     // A hard brush has no soft band: every texel inside weighs in full.
     s.invSoft2 = s.radius2 > inner2 ? 1 / (s.radius2 - inner2) : FLT_MAX;
     s.amount255 = std::min(amount, 1.0f) * 255.0f;

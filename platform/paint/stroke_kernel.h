@@ -10,11 +10,14 @@
 
 namespace sudsy::paint_internal {
 
-// Everything a stroke needs per texel, in world units measured from the stroke's start.
+// Everything a stroke needs per texel, measured from the stroke's start.
 struct StrokeShape {
-    glm::mat3 toWorld;    // object-space offsets to world-space offsets
+    glm::mat3 toWorld;  // object-space offsets to world-space offsets
+    // The object's scale is the same along every axis: distances are measured in object space,
+    // and the lengths below are in object units.
+    bool objectSpace = false;
     Vec3 start;           // the stroke's start in object space
-    Vec3 sweep;           // world-space segment from start to end
+    Vec3 sweep;           // segment from start to end (world space, or object space as above)
     Vec3 boxLo, boxHi;    // the object-space box the brush reaches
     float sweep2 = 0;     // |sweep|^2, 0 for a stamp
     float invSweep2 = 0;  // 1 / |sweep|^2, 0 for a stamp

@@ -23,7 +23,8 @@ struct Painted {
 };
 
 // Soft and hard brushes of every mode and channel set, stamps and sweeps, under a sheared
-// transform, some reaching past the texture's last texel, with several thresholds counted.
+// transform and an evenly scaled one in turn, some reaching past the texture's last texel, with
+// several thresholds counted.
 Painted PaintWith(StrokeKernel kernel, const Mesh& mesh) {
     EXPECT_TRUE(paint_internal::UseStrokeKernel(kernel));
     LayerSettings settings = paint_test::Opaque(160);
@@ -31,8 +32,9 @@ Painted PaintWith(StrokeKernel kernel, const Mesh& mesh) {
     PaintLayer layer(mesh, settings);
     const float thresholds[] = {0.5f, 0.02f, 0.97f};
     for (float t : thresholds) layer.WatchThreshold(t);
-    const Mat4 transform =
-        glm::scale(glm::rotate(Mat4(1), 0.6f, Vec3(1, 0.3f, 0)), Vec3(1.4f, 0.7f, 1.1f));
+    const Mat4 transforms[] = {
+        glm::scale(glm::rotate(Mat4(1), 0.6f, Vec3(1, 0.3f, 0)), Vec3(1.4f, 0.7f, 1.1f)),
+        glm::scale(glm::rotate(Mat4(1), 1.1f, Vec3(0.2f, 1, 0.4f)), Vec3(1.3f))};
     Random random(7);
     Painted out;
     for (int i = 0; i < 300; ++i) {
@@ -48,6 +50,7 @@ Painted PaintWith(StrokeKernel kernel, const Mesh& mesh) {
                             ? from
                             : from + Vec3(random.Range(-0.6f, 0.6f), random.Range(-0.6f, 0.6f),
                                           random.Range(-0.6f, 0.6f));
+        const Mat4& transform = transforms[i % 2];
         out.results.push_back(layer.Stroke(transform, brush, Vec3(transform * Vec4(from, 1)),
                                            Vec3(transform * Vec4(to, 1)),
                                            random.Range(0.0f, 1.0f)));

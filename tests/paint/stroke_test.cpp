@@ -68,6 +68,7 @@ std::vector<TransformCase> Transforms() {
                          glm::rotate(id, 0.9f, Vec3(0, 1, 0));
     return {{"identity", id},
             {"moved and turned", moved * turn},
+            {"turned and evenly scaled", moved * turn * glm::scale(id, Vec3(1.7f))},
             {"non-uniform scale", moved * stretch},
             {"sheared", sheared}};
 }
