@@ -198,6 +198,11 @@ void WindScreenScript::FoamCallback() {
     Show(WindBubbleScreen, true);
     PlayWithWater->object().SetActive(true);
     WaterGunPick();
+    // A finger kept on the glass through the foam's end sprays on with the gun, as a new press
+    // would (its sound has played since the press).
+    if (Input::Current().GetMouseButton(0) && !EventSystem::Current().holdBeganOverUi()) {
+        StartSprays();
+    }
 }
 
 void WindScreenScript::WaterGunPick() {
@@ -215,15 +220,19 @@ void WindScreenScript::EachSpray(bool play) {
             if (ps) play ? ps->Play() : ps->Stop();
 }
 
+void WindScreenScript::StartSprays() {
+    PlayWithWater->Play();
+    EachSpray(true);
+    carbelowPs->Play();
+}
+
 void WindScreenScript::PointerHandling() {
     if (EventSystem::Current().IsPointerOverGameObject()) return;
     const Input& input = Input::Current();
     if (input.GetMouseButtonDown(0)) {
         FoamSound->Play();
         WaterGunSound->Play();
-        PlayWithWater->Play();
-        EachSpray(true);
-        carbelowPs->Play();
+        StartSprays();
     }
     if (input.GetMouseButtonUp(0)) {
         EachSpray(false);

@@ -93,6 +93,7 @@ private:
     void WaterGunPick();
     void PointerHandling();
     void EachSpray(bool play);
+    void StartSprays();  // the water and foam sprays a press starts
 
     bool ShutterBool = false;
     bool FoamPlay = false;

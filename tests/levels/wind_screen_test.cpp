@@ -444,6 +444,28 @@ TEST_F(WindScreen, TheSprayerStopsPaintingWhenThePointerIsReleased) {
     EXPECT_EQ(wss->FoamCC->alphaRatio(), released);
 }
 
+// A finger kept on the glass while the foam phase ends washes with the gun that comes out, as if
+// pressed again: the spray shows and sounds, and the foam goes.
+TEST_F(WindScreen, AFingerHeldThroughTheFoamsEndWashesOnWithTheGun) {
+    Boot();
+    Seconds(kIntroSeconds);
+    input().PointerDown(GlassPoint());
+    Frames(2);
+    FinishFoam();
+    ASSERT_TRUE(wss->WaterSprayer->activeSelf());
+    Seconds(0.3);
+    EXPECT_TRUE(wss->AllWater[0]->isPlaying());
+    EXPECT_TRUE(wss->PlayWithWater->isPlaying());
+    EXPECT_TRUE(wss->WaterGunSound->isPlaying());
+    const float before = wss->FoamCC->alphaRatio();
+    Seconds(1);
+    EXPECT_LT(wss->FoamCC->alphaRatio(), before);
+    input().PointerUp(GlassPoint());
+    Frames(1);
+    EXPECT_FALSE(wss->AllWater[0]->isPlaying());
+    EXPECT_FALSE(wss->WaterGunSound->isPlaying());
+}
+
 // In the foam phase the guns sit under dark overlays; a tap on one still reaches its button,
 // which closes the gallery and changes nothing else.
 TEST_F(WindScreen, AGunTappedInTheGalleryDuringTheFoamPhaseClosesItAndChangesNothing) {
