@@ -306,7 +306,7 @@ struct ScriptPlayer::State {
                 const ScriptStep* next = NextStep();
                 if (next == nullptr) {
                     status = ScriptStatus::Finished;
-                    trace::Emit("script", {{"status", "finished"}});
+                    trace::Emit("script", [] { return nlohmann::json{{"status", "finished"}}; });
                     return;
                 }
                 Begin(*next);
