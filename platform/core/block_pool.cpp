@@ -62,7 +62,9 @@ void Give(void* block, size_t bytes) noexcept {
 void KeepSpare() {
     if (!kKeepsBlocks) return;
     for (size_t bytes = kGrain; bytes <= kLargest; bytes += kGrain) {
-        const size_t spare = bytes <= 1024 ? 16 : bytes <= 2048 ? 4 : 2;
+        // Tweens and sequence frames fall in the classes up to 512 bytes; a level may start a
+        // few dozen at once.
+        const size_t spare = bytes <= 512 ? 48 : bytes <= 1024 ? 16 : bytes <= 2048 ? 4 : 2;
         size_t have = 0;
         for (FreeBlock* b = t_lists.heads[ClassOf(bytes)]; b != nullptr && have < spare;
              b = b->next)

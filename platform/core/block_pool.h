@@ -35,7 +35,7 @@ void Give(void* block, size_t bytes) noexcept;
 // Tops this thread's lists up to a few spare blocks of every size (many of the small sizes, a
 // couple of the largest), so that the tweens, sequence frames and callbacks a level makes while
 // it plays find them: the engine calls it once a scene has loaded, as loading takes blocks too.
-// About 450 KB at most is added, and only where the level before left less.
+// About 530 KB at most is added, and only where the level before left less.
 void KeepSpare();
 
 // A standard allocator over the pool, for std::allocate_shared and containers.

@@ -142,7 +142,7 @@ public:
 
 private:
     static constexpr size_t kRayHitsKept = 32;
-    static constexpr size_t kBodyCollidersKept = 8;
+    static constexpr size_t kBodyCollidersKept = 32;
     // Room for a scene's colliders and bodies, so that ones waking late grow no list.
     static constexpr size_t kSlotsKept = 256;
     static constexpr size_t kPairsKept = 512;
