@@ -22,6 +22,7 @@ using T = SeatCleaningController;
 
 constexpr int kBeads = 16;
 constexpr const char* kBeadTag = "bead";
+constexpr size_t kBeadsKept = 64;
 constexpr int kVacuumLook = 0;
 constexpr int kMouth = 2;
 constexpr int kBin = 3;
@@ -65,6 +66,8 @@ const TypeInfo& SeatCleaningController::Type() {
 
 void SeatCleaningController::Start() {
     if (!instance) instance = this;
+    // Every bead of the scene may be pulled; the list has room for them from the start.
+    pulled.reserve(kBeadsKept);
     paintchannelcounter = &frame::Require<CoverageCounterComponent>(
         frame::RequireItem(seats, 0, "seats"), "seats[0]");
     paintchannelcounter1 = &frame::Require<CoverageCounterComponent>(
