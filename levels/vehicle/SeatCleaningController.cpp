@@ -64,10 +64,13 @@ const TypeInfo& SeatCleaningController::Type() {
     return t;
 }
 
+void SeatCleaningController::Awake() {
+    // Every bead of the scene may be pulled; the list has room for them from the load.
+    pulled.reserve(kBeadsKept);
+}
+
 void SeatCleaningController::Start() {
     if (!instance) instance = this;
-    // Every bead of the scene may be pulled; the list has room for them from the start.
-    pulled.reserve(kBeadsKept);
     paintchannelcounter = &frame::Require<CoverageCounterComponent>(
         frame::RequireItem(seats, 0, "seats"), "seats[0]");
     paintchannelcounter1 = &frame::Require<CoverageCounterComponent>(
