@@ -226,6 +226,8 @@ bool Game::Boot(std::string& error) {
 
     // A bot needs no hint, and a headless run stays as it was unless asked.
     if (windowed || options_.hints) frame::EnableLeftoverHint(e);
+    frame::KeepTaskBars(e);
+    frame::KeepLevelEndingMark(e);
     RegisterSceneFiles(e, (fs::path(data) / "scenes").string());
     // Sounds that every level or several bring are rendered once, under the boot.
     PrerenderSounds((fs::path(data) / "scenes" / "prefabs").string(),

@@ -1,8 +1,9 @@
 #include "levels/appliance/MobileCleaningScript.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "ads/vibration_manager.h"
 #include "levels/appliance/OnMouseClick.h"
@@ -42,10 +43,12 @@ constexpr float kConfettiSeconds = 3;
 constexpr float kRevealSeconds = 4;
 constexpr int kMovesPerVibration = 3;
 
-std::string Labelled(float value, const char* label) {
-    std::ostringstream line;
-    line << value << ' ' << label;
-    return line.str();
+// Written into a kept buffer (as a stream writes a float: six significant digits), so that the
+// line costs no allocation.
+std::string_view Labelled(float value, const char* label) {
+    static char line[64];
+    const int n = std::snprintf(line, sizeof line, "%g %s", static_cast<double>(value), label);
+    return {line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1))};
 }
 
 void PlayWithSound(ParticleSystem& fx, const std::string& field) {

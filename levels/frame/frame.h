@@ -131,6 +131,8 @@ void SchedulePaintEnabler(Component& controller, const std::string& enablerOp,
 void MarkLevelEnding();
 // Whether the current level has begun to end (or has handed off to its level-complete screen).
 bool LevelEnding();
+// Makes the engine's mark now, at boot, rather than in the frame of the first level's ending.
+void KeepLevelEndingMark(Engine& engine);
 
 // ---------------------------------------------------------------------------------------------
 // The leftover-dirt hint
@@ -156,6 +158,8 @@ inline constexpr float kTaskStepSeconds = 0.25f;
 Tween TaskStep(FillTarget& fill, float incFactor);
 // The same with an absolute target (levels that set 0.5, then 1).
 Tween TaskStepTo(FillTarget& fill, float target);
+// Makes the engine's running steps now, at boot, rather than in the frame of the first step.
+void KeepTaskBars(Engine& engine);
 
 // ---------------------------------------------------------------------------------------------
 // The tool gallery (its guard, GalleryOpen, lives with the level-complete screen)

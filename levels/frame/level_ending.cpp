@@ -16,6 +16,10 @@ public:
 
 }  // namespace
 
+void KeepLevelEndingMark(Engine& engine) {
+    engine.Service<LevelEndingMark>();
+}
+
 void MarkLevelEnding() {
     Engine::Current().Service<LevelEndingMark>().ending_ = true;
 }

@@ -16,7 +16,8 @@ AnchoredTarget& AnchoredOn(const Ref<Object>& label) {
     for (const auto& c : o.components())
         if (c->alive())
             if (auto* a = dynamic_cast<AnchoredTarget*>(c.get())) return *a;
-    throw MissingReference(label.fieldName() + " (no UI rectangle on '" + o.name + "')");
+    throw MissingReference(std::string(label.fieldName()) + " (no UI rectangle on '" + o.name +
+                           "')");
 }
 
 void Play(const Ref<AudioSource>& source) {

@@ -62,6 +62,10 @@ private:
 
 }  // namespace
 
+void KeepTaskBars(Engine& engine) {
+    engine.Service<TaskBars>();
+}
+
 Tween TaskStep(FillTarget& fill, float incFactor) {
     return Engine::Current().Service<TaskBars>().Step(fill, incFactor, true);
 }

@@ -24,11 +24,12 @@ using T = MatCleaningHandler;
 constexpr int kCleanSlots = 2;
 constexpr Vec3 kRevealPosition{-0.1f, 0, 0};
 
+// Walked in place, in the order a search of the children lists them, so that it needs no list.
 template <class C>
 void DisableAll(Object& root) {
-    std::vector<C*> found;
-    root.GetComponentsInChildren<C>(found, true);
-    for (C* c : found) c->SetEnabled(false);
+    for (const auto& c : root.components())
+        if (auto* t = dynamic_cast<C*>(c.get()); t != nullptr && c->alive()) t->SetEnabled(false);
+    for (Transform* child : root.transform().children()) DisableAll<C>(child->object());
 }
 
 }  // namespace

@@ -71,9 +71,14 @@ void CleaningScript::Start() {
     MatCC = counter;
     SpikesCC = counter;
     // The follower waits disabled for the first press, so disabled ones count here.
-    const auto followers = engine().FindObjectsOfType<PathFollower>();
-    if (followers.empty()) throw MissingReference("PFScript (a PathFollower in the scene)");
-    PFScript = followers.front();
+    PathFollower* follower = nullptr;
+    for (const auto& o : engine().objects()) {
+        if (!o->alive() || !o->activeInHierarchy()) continue;
+        follower = o->FindComponent<PathFollower>([](const PathFollower&) { return true; });
+        if (follower != nullptr) break;
+    }
+    if (follower == nullptr) throw MissingReference("PFScript (a PathFollower in the scene)");
+    PFScript = follower;
     // The follower runs the path that is shown, whatever it was laid on in the scene.
     PFScript->SetPath(PathSwapperValue() == 1 ? pathTrackCircular : pathTrackLinear);
     PFScript->SetEnabled(false);

@@ -1,6 +1,7 @@
 #include "levels/vehicle/RollerController.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "ads/vibration_manager.h"
@@ -100,7 +101,9 @@ void RollerController::Colour(int k) {
             std::to_string(objects));
     Renderer& roller = frame::Require<Renderer>(RollerForColor, "RollerForColor");
     for (int i = 0; i + 1 < objects; ++i) {
-        const std::string field = "colorschangeableobjects[" + std::to_string(i) + "]";
+        // Named on the stack: the name is wanted only if the reference is missing.
+        char field[48];
+        std::snprintf(field, sizeof field, "colorschangeableobjects[%d]", i);
         Renderer& target = frame::Require<Renderer>(
             frame::RequireItem(colorschangeableobjects, i, "colorschangeableobjects"), field);
         if (i == kRollerColourObject) {

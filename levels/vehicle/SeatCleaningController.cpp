@@ -22,6 +22,7 @@ using T = SeatCleaningController;
 
 constexpr int kBeads = 16;
 constexpr const char* kBeadTag = "bead";
+constexpr size_t kBeadsKept = 64;
 constexpr int kVacuumLook = 0;
 constexpr int kMouth = 2;
 constexpr int kBin = 3;
@@ -61,6 +62,11 @@ const TypeInfo& SeatCleaningController::Type() {
                                   .Op(SUDSY_NAME(BeforeAfterFun))
                                   .Build();
     return t;
+}
+
+void SeatCleaningController::Awake() {
+    // Every bead of the scene may be pulled; the list has room for them from the load.
+    pulled.reserve(kBeadsKept);
 }
 
 void SeatCleaningController::Start() {

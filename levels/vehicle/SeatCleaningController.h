@@ -45,6 +45,7 @@ public:
     // Set when the sponge task begins (read by the sponge).
     bool isspongemove = false;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(Collider& other) override;

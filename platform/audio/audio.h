@@ -188,6 +188,7 @@ private:
     const int sampleRate_;
     const int channels_;
     const int maxVoices_;
+    static constexpr size_t kVoicesKept = 256;
     std::vector<std::weak_ptr<AudioVoice>> voices_;
     mutable std::mutex mutex_;  // guards channelList_, muted_, soundOff_ and paused_
     std::vector<Channel> channelList_;

@@ -15,7 +15,13 @@ bool SameOwner(const std::weak_ptr<AudioVoice>& a, const std::weak_ptr<AudioVoic
 Mixer::Mixer(int sampleRate, int channels, int maxVoices)
     : sampleRate_(std::max(1, sampleRate)),
       channels_(std::clamp(channels, 1, 8)),
-      maxVoices_(std::max(0, maxVoices)) {}
+      maxVoices_(std::max(0, maxVoices)) {
+    // A scene's sound sources attach as they wake, some while a level plays: room for them all,
+    // in both channel lists, which Sync swaps.
+    voices_.reserve(kVoicesKept);
+    channelList_.reserve(kVoicesKept);
+    nextChannels_.reserve(kVoicesKept);
+}
 
 void Mixer::Attach(const std::shared_ptr<AudioVoice>& voice) {
     if (!voice) return;

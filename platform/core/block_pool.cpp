@@ -1,6 +1,7 @@
 #include "platform/core/block_pool.h"
 
 #include <array>
+#include <bit>
 
 namespace sudsy::block_pool {
 
@@ -10,10 +11,18 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-constexpr size_t kClasses = kLargest / kGrain;
+constexpr size_t kSmallClasses = kLargest / kGrain;
+constexpr size_t kLargeClasses = std::bit_width(kLargestKept / kLargest) - 1;
+constexpr size_t kClasses = kSmallClasses + kLargeClasses;
 
 size_t ClassOf(size_t bytes) {
-    return (bytes + kGrain - 1) / kGrain - 1;
+    if (bytes <= kLargest) return (bytes + kGrain - 1) / kGrain - 1;
+    return kSmallClasses + std::bit_width((bytes - 1) / kLargest) - 1;
+}
+
+size_t BytesOf(size_t klass) {
+    if (klass < kSmallClasses) return (klass + 1) * kGrain;
+    return kLargest << (klass - kSmallClasses + 1);
 }
 
 // Trivially destroyed, so a block given back during the program's own teardown still has a
@@ -28,19 +37,19 @@ thread_local Lists t_lists;
 
 void* Take(size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (!kKeepsBlocks || bytes > kLargest) return ::operator new(bytes);
+    if (!kKeepsBlocks || bytes > kLargestKept) return ::operator new(bytes);
     const size_t c = ClassOf(bytes);
     if (FreeBlock* b = t_lists.heads[c]) {
         t_lists.heads[c] = b->next;
         return b;
     }
-    return ::operator new((c + 1) * kGrain);
+    return ::operator new(BytesOf(c));
 }
 
 void Give(void* block, size_t bytes) noexcept {
     if (block == nullptr) return;
     if (bytes == 0) bytes = 1;
-    if (!kKeepsBlocks || bytes > kLargest) {
+    if (!kKeepsBlocks || bytes > kLargestKept) {
         ::operator delete(block);
         return;
     }
@@ -53,7 +62,9 @@ void Give(void* block, size_t bytes) noexcept {
 void KeepSpare() {
     if (!kKeepsBlocks) return;
     for (size_t bytes = kGrain; bytes <= kLargest; bytes += kGrain) {
-        const size_t spare = bytes <= 1024 ? 16 : bytes <= 2048 ? 4 : 2;
+        // Tweens and sequence frames fall in the classes up to 512 bytes; a level may start a
+        // few dozen at once.
+        const size_t spare = bytes <= 512 ? 48 : bytes <= 1024 ? 16 : bytes <= 2048 ? 4 : 2;
         size_t have = 0;
         for (FreeBlock* b = t_lists.heads[ClassOf(bytes)]; b != nullptr && have < spare;
              b = b->next)

@@ -32,4 +32,19 @@ private:
     LogCapture* previous_;
 };
 
+// Told each log line as it is written, while alive, without a copy of it: a bot waiting for a
+// line reads them this way rather than through the trace's events.
+class LogWatch {
+public:
+    explicit LogWatch(std::function<void(std::string_view line)> watcher);
+    ~LogWatch();
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+
+private:
+    friend void Log(std::string_view);
+    std::function<void(std::string_view)> watcher_;
+    LogWatch* previous_;
+};
+
 }  // namespace sudsy

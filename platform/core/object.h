@@ -128,6 +128,9 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Once its scene has loaded, for a component whose object is not active then: what its
+    // first showing would cost a frame (building a layer, say) may be done here instead.
+    virtual void PrepareWhileHidden() {}
 
     // Pointer pressed on this object's collider, each frame of that drag, released.
     virtual void OnMouseDown() {}

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace sudsy {
 
@@ -19,8 +20,7 @@ private:
 
 // The one kept copy of a reference's field name, so that copying a reference (into a callback,
 // with the struct that holds it) copies a pointer, not the name.
-const std::string& InternFieldName(const std::string& name);
-inline const std::string kNoFieldName;
+std::string_view InternFieldName(std::string_view name);
 
 // Anything a Ref can point at: objects and components. `alive()` turns false when the engine
 // destroys the target, even if someone still holds a shared pointer to it.
@@ -67,15 +67,22 @@ public:
     T& operator*() const { return Require(); }
     T& Require() const {
         T* p = get();
-        if (p == nullptr) throw MissingReference(field_->empty() ? "(unnamed)" : *field_);
+        if (p == nullptr)
+            throw MissingReference(field_.empty() ? "(unnamed)" : std::string(field_));
         return *p;
     }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
 
     // The scene field this reference fills; named in the missing-reference log line.
-    void SetFieldName(const std::string& name) { field_ = &InternFieldName(name); }
-    const std::string& fieldName() const { return *field_; }
+    void SetFieldName(std::string_view name) { field_ = InternFieldName(name); }
+    // A name written in the code is kept where it is: a level naming its references as it
+    // starts copies nothing.
+    template <size_t N>
+    void SetFieldName(const char (&literal)[N]) {
+        field_ = std::string_view(literal, N - 1);
+    }
+    std::string_view fieldName() const { return field_; }
 
 private:
     void Set(T* target) {
@@ -88,7 +95,7 @@ private:
     }
 
     std::weak_ptr<T> ptr_;
-    const std::string* field_ = &kNoFieldName;
+    std::string_view field_;
 };
 
 }  // namespace sudsy

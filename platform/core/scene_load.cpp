@@ -85,6 +85,12 @@ bool Engine::PerformLoad(const std::string& name) {
     trace::Emit("scene", {{"name", name}});
     for (auto& o : incoming)
         if (o->alive()) Wake(*o);
+    for (auto& o : incoming)
+        if (o->alive() && !o->activeInHierarchy())
+            for (size_t k = 0; k < o->components().size(); ++k) {
+                const std::shared_ptr<Component> c = o->components()[k];
+                if (c->alive()) Guard(*c, "PrepareWhileHidden", [&] { c->PrepareWhileHidden(); });
+            }
     block_pool::KeepSpare();
     return true;
 }

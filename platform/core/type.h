@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -54,8 +55,10 @@ public:
 };
 
 namespace detail {
+// A text is handed by reference: an operation taking a const string reads it without a copy.
 template <class A>
-A ArgAs(const OpArg& arg, const std::string& op) {
+std::conditional_t<std::is_same_v<A, std::string>, const std::string&, A> ArgAs(
+    const OpArg& arg, const std::string& op) {
     if constexpr (std::is_same_v<A, float>) {
         if (auto* f = std::get_if<float>(&arg)) return *f;
         if (auto* i = std::get_if<int>(&arg)) return static_cast<float>(*i);
@@ -123,7 +126,7 @@ public:
     TypeBuilder& Op(const std::string& name, R (T::*fn)(A)) {
         using Arg = std::decay_t<A>;
         info_.operations[name].call = [fn, name](Component& c, const OpArg& a) {
-            Arg v = detail::ArgAs<Arg>(a, name);
+            decltype(auto) v = detail::ArgAs<Arg>(a, name);
             Invoke(c, [&] { return (static_cast<T&>(c).*fn)(v); });
         };
         return *this;

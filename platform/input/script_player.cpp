@@ -5,6 +5,8 @@
 // seconds have passed; steps that take no time follow each other within one frame.
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -35,7 +37,6 @@ struct ScriptPlayer::State {
     Input& input;
     ScriptStatus status = ScriptStatus::Running;
     std::string message;
-    int listener = 0;
     double now = 0;
     long frame = 0;
     bool pointerDown = false;
@@ -57,7 +58,8 @@ struct ScriptPlayer::State {
     std::vector<Vec2> found;  // Resolve's, kept so a step's search allocates nothing
     PointerPath path;         // drags and sweeps
     Vec2 from{0};
-    std::vector<std::string> lines;  // log lines since a wait_log began
+    bool sawLine = false;  // a log line with the awaited text since a wait_log began
+    std::optional<LogWatch> watch;
 
     const ScriptData& data() const { return script.data(); }
 
@@ -84,7 +86,7 @@ struct ScriptPlayer::State {
         startFrame = frame;
         resolved = false;
         points.clear();
-        lines.clear();
+        sawLine = false;
         if (trace::Wanted("script_step"))
             trace::Emit("script_step", {{"path", s.path}, {"step", s.keyword}});
     }
@@ -257,8 +259,7 @@ struct ScriptPlayer::State {
     }
 
     Outcome RunWaitLog() {
-        for (const std::string& line : lines)
-            if (line.find(step->text) != std::string::npos) return Outcome::Done;
+        if (sawLine) return Outcome::Done;
         return Until(false, [&] { return "no log line containing \"" + step->text + "\""; });
     }
 
@@ -306,7 +307,7 @@ struct ScriptPlayer::State {
                 const ScriptStep* next = NextStep();
                 if (next == nullptr) {
                     status = ScriptStatus::Finished;
-                    trace::Emit("script", {{"status", "finished"}});
+                    trace::Emit("script", [] { return nlohmann::json{{"status", "finished"}}; });
                     return;
                 }
                 Begin(*next);
@@ -333,16 +334,14 @@ ScriptPlayer::ScriptPlayer(InputScript script, ScriptWorld& world, Input& input)
     constexpr size_t kNesting = 8;
     s->stack.reserve(kNesting);
     // Log lines matter only while a step waits for one.
-    s->listener = trace::AddListener(
-        [s](const nlohmann::json& e) { s->lines.push_back(e.value("text", "")); },
-        [s](std::string_view event) {
-            return event == "log" && s->step != nullptr && s->step->kind == StepKind::WaitLog;
-        });
+    s->watch.emplace([s](std::string_view line) {
+        if (s->step != nullptr && s->step->kind == StepKind::WaitLog &&
+            line.find(s->step->text) != std::string_view::npos)
+            s->sawLine = true;
+    });
 }
 
-ScriptPlayer::~ScriptPlayer() {
-    trace::RemoveListener(state_->listener);
-}
+ScriptPlayer::~ScriptPlayer() = default;
 
 void ScriptPlayer::Update(double frameSeconds) {
     state_->Update(frameSeconds);

@@ -22,6 +22,17 @@ World::World(Engine& engine) : engine_(engine), pointer_(engine) {
     rayNearest.Lend()->reserve(kRayHitsKept);
     colliders_.reserve(kSlotsKept);
     bodies_.reserve(kSlotsKept);
+    // The steps' touching pairs and the syncs' lists, for a scene's worth of colliders; a pair
+    // has at most kContactsPerPair contacts (Bullet's manifold).
+    for (PairList* list : {&pairs_, &previous_}) {
+        list->pairs.reserve(kPairsKept);
+        list->contacts.reserve(kPairsKept * kContactsPerPair);
+    }
+    touches_.reserve(kPairsKept * kContactsPerPair);
+    collisionA_.Lend()->contacts.reserve(kContactsPerPair);
+    collisionB_.Lend()->contacts.reserve(kContactsPerPair);
+    retiredShapes_.reserve(kSlotsKept);
+    poses_.reserve(kSlotsKept);
     stepHandler_ = engine_.AddPhaseHandler(Phase::PhysicsStep, phase_order::kPhysicsSimulation,
                                            [this] { Step(engine_.time.fixedDeltaTime); });
     pointerHandler_ = engine_.AddPhaseHandler(Phase::PointerEvents, phase_order::kColliderPointer,

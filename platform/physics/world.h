@@ -142,9 +142,11 @@ public:
 
 private:
     static constexpr size_t kRayHitsKept = 32;
-    static constexpr size_t kBodyCollidersKept = 8;
+    static constexpr size_t kBodyCollidersKept = 32;
     // Room for a scene's colliders and bodies, so that ones waking late grow no list.
     static constexpr size_t kSlotsKept = 256;
+    static constexpr size_t kPairsKept = 512;
+    static constexpr size_t kContactsPerPair = 4;
     std::vector<RayCandidate> rayCandidates_;
     std::vector<std::pair<uint64_t, RaycastHit>> rayFound_;  // by collider sequence number
     void SyncBody(BodySlot& b, bool forStep);

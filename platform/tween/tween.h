@@ -359,6 +359,9 @@ private:
     int phaseHandler_ = 0;
     std::vector<std::shared_ptr<tween_detail::TweenCore>> tweens_;
     static constexpr size_t kPresetsKept = 64;
+    // Tweens alive at once: a level that starts a camera move every frame for a while runs
+    // dozens.
+    static constexpr size_t kTweensKept = 256;
     std::vector<std::weak_ptr<RefTarget>> presets_;
     // The by-key and by-id calls' lists, kept: levels make them while they play.
     Reusable<std::vector<std::shared_ptr<tween_detail::TweenCore>>> hit_;

@@ -11,6 +11,8 @@ using Core = std::shared_ptr<TweenCore>;
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
     // Presets on objects shown while playing register then: their lists already have room.
     presets_.reserve(kPresetsKept);
+    tweens_.reserve(kTweensKept);
+    hit_.Reserve(kTweensKept);
     livePresets_.Reserve(kPresetsKept);
     phaseHandler_ =
         engine_.AddPhaseHandler(Phase::Tweens, phase_order::kTweenRunner, [this] { Update(); });

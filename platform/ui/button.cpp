@@ -109,7 +109,7 @@ void FieldCodec<UiBinding>::Read(UiBinding& v, const nlohmann::json& j, SceneRes
 
 void FieldCodec<UiBinding>::Remap(UiBinding& v, const RefRemap& m) {
     if (Object* o = v.object.get()) {
-        const std::string field = v.object.fieldName();
+        const std::string field(v.object.fieldName());
         v.object = m.object(o);
         v.object.SetFieldName(field);
     }
@@ -146,17 +146,24 @@ Graphic* Button::graphic() const {
     return object().GetComponent<Graphic>();
 }
 
-void Button::Click() {
-    // The list is copied: a call may change the button's bindings or destroy it.
-    auto calls = clickCopy_.Lend();
-    *calls = onClick;
+void InvokeAll(const std::vector<UiBinding>& bindings, KeptBindings& copy) {
+    auto calls = copy.Lend();
+    *calls = bindings;
     for (const UiBinding& b : *calls) b.Invoke();
+}
+
+void Button::Click() {
+    InvokeAll(onClick, clickCopy_);
 }
 
 const TypeInfo& EventTrigger::Type() {
     static const TypeInfo t = TypeBuilder<EventTrigger>("EventTrigger")
                                   .Field("pointerDown", &EventTrigger::pointerDown)
                                   .Field("pointerUp", &EventTrigger::pointerUp)
+                                  .Loaded([](EventTrigger& trigger) {
+                                      *trigger.downCopy_.Lend() = trigger.pointerDown;
+                                      *trigger.upCopy_.Lend() = trigger.pointerUp;
+                                  })
                                   .Build();
     return t;
 }

@@ -41,12 +41,6 @@ Object* Handler(Object* graphic) {
     return nullptr;
 }
 
-void Fire(const std::vector<UiBinding>& bindings) {
-    // Copied: a call may change the list or destroy its owner.
-    const std::vector<UiBinding> calls = bindings;
-    for (const UiBinding& b : calls) b.Invoke();
-}
-
 void TraceUi(const char* action, const Object& o) {
     if (trace::Wanted("ui")) trace::Emit("ui", {{"action", action}, {"object", o.name}});
 }
@@ -119,7 +113,7 @@ void EventSystem::Process() {
         if (target != nullptr) {
             if (canPress) button->pressed_ = true;
             TraceUi("press", *target);
-            if (EventTrigger* t = EnabledTrigger(*target)) Fire(t->pointerDown);
+            if (EventTrigger* t = EnabledTrigger(*target)) t->FirePointerDown();
         }
     }
 
@@ -130,7 +124,7 @@ void EventSystem::Process() {
         if (Button* b = was->GetComponent<Button>()) b->pressed_ = false;
         TraceUi("release", *was);
         if (EventTrigger* t = EnabledTrigger(*was); t != nullptr && t->isActiveAndEnabled())
-            Fire(t->pointerUp);
+            t->FirePointerUp();
         if (button != nullptr && button->IsInteractable() && target == was) {
             TraceUi("click", *was);
             button->Click();

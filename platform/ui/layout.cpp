@@ -131,8 +131,10 @@ const Canvas* RootCanvasOn(const Object& object) {
 const Canvas* RootCanvasAbove(const Object& object) {
     const Canvas* found = nullptr;
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent())
-        for (const Canvas* c : t->object().GetComponents<Canvas>())
-            if (c->enabled()) found = c;
+        for (const auto& c : t->object().components())
+            if (const auto* canvas = dynamic_cast<const Canvas*>(c.get());
+                canvas != nullptr && c->alive() && canvas->enabled())
+                found = canvas;
     return found;
 }
 

@@ -242,6 +242,11 @@ struct UiBinding {
     std::string Describe() const;
 };
 
+// Runs `bindings` in order through `copy`: a call may change the list or destroy its owner. The
+// copy is filled at load, so that a press or click copies into names that already have room.
+using KeptBindings = Reusable<std::vector<UiBinding>>;
+void InvokeAll(const std::vector<UiBinding>& bindings, KeptBindings& copy);
+
 template <>
 struct FieldCodec<UiBinding> {
     static void Read(UiBinding& v, const nlohmann::json& j, SceneResolver& r);
@@ -275,8 +280,7 @@ public:
 private:
     friend class EventSystem;
     bool pressed_ = false;
-    // The copy a click walks, filled at load so that a click copies into names that have room.
-    Reusable<std::vector<UiBinding>> clickCopy_;
+    KeptBindings clickCopy_;
 };
 
 // Pointer-down and pointer-up bindings: the on-screen hold buttons. A press over the element
@@ -286,6 +290,12 @@ class EventTrigger : public ComponentOf<EventTrigger> {
 public:
     std::vector<UiBinding> pointerDown;
     std::vector<UiBinding> pointerUp;
+
+    void FirePointerDown() { InvokeAll(pointerDown, downCopy_); }
+    void FirePointerUp() { InvokeAll(pointerUp, upCopy_); }
+
+private:
+    KeptBindings downCopy_, upCopy_;
 };
 
 // ---------------------------------------------------------------------------------------------

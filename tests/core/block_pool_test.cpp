@@ -14,9 +14,11 @@ TEST(BlockPool, HandsAFreedBlockOutAgainButNeverOneStillInUse) {
     struct Case {
         size_t bytes;
     };
-    // Within one size class, at its edges, and past the pool (the ordinary heap).
+    // Within one size class, at its edges, in the large classes and past the pool (the ordinary
+    // heap).
     for (const Case c : {Case{1}, Case{64}, Case{65}, Case{block_pool::kLargest},
-                         Case{block_pool::kLargest + 1}}) {
+                         Case{block_pool::kLargest + 1}, Case{3 * block_pool::kLargest},
+                         Case{block_pool::kLargestKept}, Case{block_pool::kLargestKept + 1}}) {
         SCOPED_TRACE(c.bytes);
         std::vector<unsigned char*> live;
         for (int i = 0; i < 8; ++i) {
@@ -27,7 +29,7 @@ TEST(BlockPool, HandsAFreedBlockOutAgainButNeverOneStillInUse) {
         EXPECT_EQ(std::set<unsigned char*>(live.begin(), live.end()).size(), live.size());
         block_pool::Give(live[3], c.bytes);
         auto* again = static_cast<unsigned char*>(block_pool::Take(c.bytes));
-        if (block_pool::kKeepsBlocks && c.bytes <= block_pool::kLargest) {
+        if (block_pool::kKeepsBlocks && c.bytes <= block_pool::kLargestKept) {
             EXPECT_EQ(again, live[3]) << "the freed block is reused";
         }
         std::memset(again, 0xee, c.bytes);
@@ -47,6 +49,12 @@ TEST(BlockPool, SizesOfAnotherClassDoNotShareBlocks) {
     void* large = block_pool::Take(200);
     EXPECT_NE(large, small) << "a 32-byte block is too small for 200 bytes";
     block_pool::Give(large, 200);
+    // A large block of one power-of-two class is too small for the next.
+    void* eightKb = block_pool::Take(2 * block_pool::kLargest);
+    block_pool::Give(eightKb, 2 * block_pool::kLargest);
+    void* more = block_pool::Take(2 * block_pool::kLargest + 1);
+    EXPECT_NE(more, eightKb);
+    block_pool::Give(more, 2 * block_pool::kLargest + 1);
 }
 
 }  // namespace

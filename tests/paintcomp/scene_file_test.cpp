@@ -203,6 +203,43 @@ TEST_F(PaintSceneFile, ALayerWithoutAMeshSaysSoOnceAndWaitsForOne) {
     EXPECT_EQ(layer.layer()->texture().width(), 16);
 }
 
+// A layer on an object the level shows later is built with its scene, so that the frame that
+// shows it builds nothing; hidden, it is neither painted nor counted.
+TEST_F(PaintSceneFile, ALayerHiddenAtLoadIsBuiltWithItsSceneAndCountsOnceShown) {
+    ASSERT_EQ(Load(json::parse(R"({
+      "scene": "Hidden",
+      "assets": [{"name": "Pane", "kind": "mesh", "generator": "plane", "size": [1, 1]}],
+      "objects": [
+        {"name": "Later", "active": false, "components": [
+          {"type": "MeshFilter", "mesh": "Pane"},
+          {"type": "PaintableLayer", "width": 32, "height": 32, "color": [1, 1, 1, 1]},
+          {"type": "CoverageCounter"}
+        ]},
+        {"name": "Sponge", "components": [{"type": "SphereBrush", "radius": 0.2}]}
+      ]
+    })")),
+              "");
+    Object* later = nullptr;  // Find sees active objects only
+    for (const auto& o : engine.objects())
+        if (o->name == "Later") later = o.get();
+    ASSERT_NE(later, nullptr);
+    auto& layer = *later->GetComponent<PaintableLayer>();
+    auto& counter = *later->GetComponent<CoverageCounterComponent>();
+    const PaintLayer* built = layer.layer();
+    ASSERT_NE(built, nullptr) << "built at load though hidden";
+    EXPECT_FALSE(layer.paintable());
+    Frames(2);
+    EXPECT_FALSE(counter.hasCounted());
+    EXPECT_EQ(RecountedAlpha(layer), 1) << "a hidden layer is not painted";
+
+    layer.object().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(layer.layer(), built) << "showing it builds nothing new";
+    EXPECT_TRUE(counter.hasCounted());
+    EXPECT_LT(counter.alphaRatio(), 1) << "the sponge wipes it once shown";
+    EXPECT_EQ(counter.alphaRatio(), RecountedAlpha(layer));
+}
+
 // A floor with dirt and a wet layer over it, and a hose whose second brush wets it.
 json WetFloor() {
     return json::parse(R"({

@@ -40,7 +40,7 @@ void CoverageCounterComponent::Count() {
         s.boundLayer = t->layer();
         s.boundThreshold = byte;
         try {
-            s.counter = std::make_unique<CoverageCounter>(*t->layer(), threshold);
+            s.counter.emplace(*t->layer(), threshold);
         } catch (const std::invalid_argument& e) {
             Log("CoverageCounter on '" + object().name + "': " + e.what());
         }

@@ -131,6 +131,8 @@ public:
     bool TryBuild();
 
     void Awake() override;
+    // A layer whose object shows later is built with its scene, not in the frame it shows.
+    void PrepareWhileHidden() override;
 
 private:
     struct State {
@@ -179,8 +181,8 @@ public:
 
 private:
     struct State {
-        std::unique_ptr<CoverageCounter> counter;
-        Ref<PaintableLayer> bound;  // what `counter` reads
+        std::optional<CoverageCounter> counter;  // in place: binding takes no allocation
+        Ref<PaintableLayer> bound;               // what `counter` reads
         const PaintLayer* boundLayer = nullptr;
         int boundThreshold = -1;  // as a byte
         bool counted = false;

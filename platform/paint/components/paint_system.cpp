@@ -40,6 +40,12 @@ StrokeResult PaintFrame::Stroke(const PaintBrush& brush, const Brush& settings, 
 }
 
 PaintSystem::PaintSystem(Engine& engine) : engine_(engine) {
+    // Layers, brushes and counters of objects shown while a level plays join then: room for a
+    // scene's worth.
+    layers_.reserve(kKept);
+    brushes_.reserve(kKept);
+    counters_.reserve(kKept);
+    targets_.reserve(kKept);
     engine_.AddPhaseHandler(Phase::Paint, phase_order::kPaintSystem, [this] { Run(); });
 }
 

@@ -49,6 +49,7 @@ public:
     uint64_t texelsChangedLastFrame() const { return texelsChangedLastFrame_; }
 
 private:
+    static constexpr size_t kKept = 64;
     Engine& engine_;
     std::vector<Ref<PaintableLayer>> layers_;
     std::vector<Ref<PaintBrush>> brushes_;

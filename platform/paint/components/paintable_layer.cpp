@@ -121,4 +121,8 @@ void PaintableLayer::Awake() {
     if (RenderMeshOf(object())) TryBuild();
 }
 
+void PaintableLayer::PrepareWhileHidden() {
+    if (RenderMeshOf(object())) TryBuild();
+}
+
 }  // namespace sudsy
