@@ -1,6 +1,7 @@
 // What fuzzing found, checked through the public entry points: each bad input gets a clear
 // error, not an escaped exception.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,10 +31,13 @@ protected:
     }
 
 private:
+    // One file per test and process: the tests run side by side, and one's clean-up must not
+    // take another's file away.
     std::filesystem::path path_ =
         std::filesystem::temp_directory_path() /
-        ("sudsy-fuzz-found-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ".json");
+        ("sudsy-fuzz-found-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(::getpid()) + ".json");
 };
 
 TEST_F(FoundInputs, HugeNumberInAnInputScriptIsAParseError) {
