@@ -66,6 +66,8 @@ void World::Register(Collider& collider) {
     collider.slot_ = slot.get();
     bySeq_[slot->seq] = slot.get();
     colliders_.push_back(std::move(slot));
+    // Its contacts are told to every component of its object.
+    listeners_.Reserve(collider.object().components().size());
 }
 
 void World::Unregister(Collider& collider) {
@@ -100,6 +102,8 @@ void World::Register(Rigidbody& body) {
     body.world_ = this;
     body.slot_ = slot.get();
     bodies_.push_back(std::move(slot));
+    // Its colliders' contacts are told to every component of its object too.
+    listeners_.Reserve(body.object().components().size());
 }
 
 void World::Unregister(Rigidbody& body) {

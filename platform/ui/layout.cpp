@@ -45,8 +45,12 @@ bool Canvas::IsRoot() const {
 }
 
 void Canvas::Awake() {
-    engine().Service<EventSystem>();
+    engine().Service<EventSystem>().KeepRoomForCanvases();
     if (enabled() && IsRoot()) ui_detail::CanvasNode(*this);
+}
+
+void Canvas::PrepareWhileHidden() {
+    engine().Service<EventSystem>().KeepRoomForCanvases();
 }
 
 // ---------------------------------------------------------------------------------------------
