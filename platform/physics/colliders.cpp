@@ -22,6 +22,10 @@ void Collider::Awake() {
     if (world_ == nullptr) engine().Service<physics_detail::World>().Register(*this);
 }
 
+void Collider::PrepareWhileHidden() {
+    engine().Service<physics_detail::World>().KeepListenerRoom(object());
+}
+
 void Collider::OnDestroy() {
     Unregister();
 }

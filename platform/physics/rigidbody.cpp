@@ -19,6 +19,10 @@ void Rigidbody::Awake() {
     if (world_ == nullptr) engine().Service<physics_detail::World>().Register(*this);
 }
 
+void Rigidbody::PrepareWhileHidden() {
+    engine().Service<physics_detail::World>().KeepListenerRoom(object());
+}
+
 void Rigidbody::OnDestroy() {
     Unregister();
 }

@@ -66,8 +66,11 @@ void World::Register(Collider& collider) {
     collider.slot_ = slot.get();
     bySeq_[slot->seq] = slot.get();
     colliders_.push_back(std::move(slot));
-    // Its contacts are told to every component of its object.
-    listeners_.Reserve(collider.object().components().size());
+    KeepListenerRoom(collider.object());
+}
+
+void World::KeepListenerRoom(const Object& object) {
+    listeners_.Reserve(object.components().size());
 }
 
 void World::Unregister(Collider& collider) {
@@ -102,8 +105,7 @@ void World::Register(Rigidbody& body) {
     body.world_ = this;
     body.slot_ = slot.get();
     bodies_.push_back(std::move(slot));
-    // Its colliders' contacts are told to every component of its object too.
-    listeners_.Reserve(body.object().components().size());
+    KeepListenerRoom(body.object());
 }
 
 void World::Unregister(Rigidbody& body) {
