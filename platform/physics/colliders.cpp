@@ -23,7 +23,8 @@ void Collider::Awake() {
 }
 
 void Collider::PrepareWhileHidden() {
-    engine().Service<physics_detail::World>().KeepListenerRoom(object());
+    if (auto* world = engine().FindService<physics_detail::World>())
+        world->KeepListenerRoom(object());
 }
 
 void Collider::OnDestroy() {

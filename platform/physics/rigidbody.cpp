@@ -20,7 +20,8 @@ void Rigidbody::Awake() {
 }
 
 void Rigidbody::PrepareWhileHidden() {
-    engine().Service<physics_detail::World>().KeepListenerRoom(object());
+    if (auto* world = engine().FindService<physics_detail::World>())
+        world->KeepListenerRoom(object());
 }
 
 void Rigidbody::OnDestroy() {

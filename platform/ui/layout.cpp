@@ -50,7 +50,8 @@ void Canvas::Awake() {
 }
 
 void Canvas::PrepareWhileHidden() {
-    engine().Service<EventSystem>().KeepRoomForCanvases();
+    // The shown canvases made the event system as they woke; a scene without one has no input.
+    if (auto* events = engine().FindService<EventSystem>()) events->KeepRoomForCanvases();
 }
 
 // ---------------------------------------------------------------------------------------------
