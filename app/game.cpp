@@ -223,6 +223,7 @@ bool Game::Boot(std::string& error) {
     e.AddPhaseHandler(Phase::EndOfFrame, phase_order::kPrefsFlush, [&s] {
         if (s.prefs->dirty()) s.prefs->Flush();
     });
+    e.AddSceneUnloadHandler([&s] { s.prefs->KeepSpareKeys(); });
 
     // A bot needs no hint, and a headless run stays as it was unless asked.
     if (windowed || options_.hints) frame::EnableLeftoverHint(e);

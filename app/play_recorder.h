@@ -14,7 +14,8 @@
 namespace sudsy {
 
 struct PlayStart {
-    using Values = std::map<std::string, std::variant<std::int32_t, float, std::string>>;
+    using Values =
+        std::map<std::string, std::variant<std::int32_t, float, std::string>, std::less<>>;
     std::uint64_t seed = 1;
     std::string scene;  // empty: the game's first scene
     bool adsWaitForPlayer = true;

@@ -146,7 +146,7 @@ void LevelCompleteScript::PopStars() {
     }
 }
 
-void LevelCompleteScript::NextLevelFun(std::string sceneName) {
+void LevelCompleteScript::NextLevelFun(const std::string& sceneName) {
     GameManager::i->IsCrossAdd = true;
     GameManager::i->isFirst = false;
     flow::Play(CoinBtnSound);
@@ -200,7 +200,7 @@ Sequence LevelCompleteScript::ImgFillCount() {
     });
 }
 
-void LevelCompleteScript::OnClaimButtonClicked(std::string sceneName) {
+void LevelCompleteScript::OnClaimButtonClicked(const std::string& sceneName) {
     GameManager::i->isFirst = false;
     GameManager::i->IsCrossAdd = true;
     Prefs::Current().SetString(keys::kSceneName, sceneName);

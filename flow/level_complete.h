@@ -54,9 +54,9 @@ public:
     // The hand-off from the level's completion sequence: reveals the screen.
     void LevelCompleteFun();
     // The next button: pays out and returns to the loading scene, which then loads sceneName.
-    void NextLevelFun(std::string sceneName);
+    void NextLevelFun(const std::string& sceneName);
     // The claim button: a rewarded video for the 900 payout.
-    void OnClaimButtonClicked(std::string sceneName);
+    void OnClaimButtonClicked(const std::string& sceneName);
     void ChangeSprite();
     void GalleryButton();
     void CrossBtn();

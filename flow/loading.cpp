@@ -34,6 +34,8 @@ const TypeInfo& LoadingHandler::Type() {
 }
 
 void LoadingHandler::Awake() {
+    // Start reads the saved scene's name into this: its room is made with the scene.
+    sName.reserve(Prefs::Current().GetString(keys::kSceneName).size());
     // The panel's store pages are settings, kept in one place with the privacy page.
     LocalAdsShuffler* shuffler = AdsPanel->GetComponentInChildren<LocalAdsShuffler>(true);
     if (shuffler == nullptr) return;

@@ -83,11 +83,17 @@ const TypeInfo& MobileCleaningScript::Type() {
     return t;
 }
 
+// The screen's own material is made with the scene, not in its first frame.
+void MobileCleaningScript::Awake() {
+    screenMat = frame::Require<Renderer>(*screenOn, "screenOn").material();
+}
+
 void MobileCleaningScript::Start() {
     noOfTask = 5;
     moveCounter = 0;
     incFactor = 0.2f;
-    screenMat = frame::Require<Renderer>(*screenOn, "screenOn").material();
+    // Awake stopped at a missing screen: this says so again and stops the level's start.
+    if (!screenMat) screenMat = frame::Require<Renderer>(*screenOn, "screenOn").material();
     screenMat->color.a = 0;
     usb = false;
     isPaint = false;

@@ -63,6 +63,7 @@ public:
     float incFactor = 0.2f;
     SUDSY_FIELD(frame::RevealFields, reveal);
 
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
 

@@ -7,6 +7,10 @@
 
 namespace sudsy {
 
+namespace {
+constexpr const char* kPieceTag = "Finish";  // a dust piece not yet hit
+}  // namespace
+
 const TypeInfo& ParticleCollisionScript::Type() {
     static const TypeInfo t = TypeBuilder<ParticleCollisionScript>("ParticleCollisionScript")
                                   .Field("particleFx", &ParticleCollisionScript::particleFx)
@@ -15,8 +19,13 @@ const TypeInfo& ParticleCollisionScript::Type() {
 }
 
 void ParticleCollisionScript::Awake() {
-    // A puff for every piece, made while playing from storage taken now.
-    if (particleFx) engine().KeepRoomForCopies(*particleFx, FanCleaningHandler::kDustTarget);
+    // A puff for every piece the stream can hit (it blows on a little past the target), made
+    // while playing from storage taken now.
+    if (!particleFx) return;
+    int pieces = 0;
+    for (const auto& o : engine().objects())
+        if (o->alive() && o->tag == kPieceTag) ++pieces;
+    engine().KeepRoomForCopies(*particleFx, pieces);
 }
 
 void ParticleCollisionScript::Start() {
@@ -24,7 +33,7 @@ void ParticleCollisionScript::Start() {
 }
 
 void ParticleCollisionScript::OnParticleCollision(Object& other) {
-    if (other.tag != "Finish") return;
+    if (other.tag != kPieceTag) return;
     if (h == nullptr) throw MissingReference("the FanCleaningHandler in the scene");
     VibrationManager::Instance().SoftVibration();
     // Retagged, a piece hit again by later particles does not count twice.

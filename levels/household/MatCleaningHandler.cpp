@@ -43,7 +43,7 @@ const TypeInfo& MatCleaningHandler::Type() {
 }
 
 void MatCleaningHandler::Start() {
-    mats = frame::Require<Renderer>(carmat, "carmat").materials();
+    frame::Require<Renderer>(carmat, "carmat");
     _chcounter = &frame::Require<CoverageCounterComponent>(carmat, "carmat");
     noOfTask = 1;
     incFactor = 1;
@@ -81,12 +81,12 @@ void MatCleaningHandler::MatClean() {
     Object& tool = spraytool.Require();
     isend = true;
 
-    const int slots = std::min(kCleanSlots, static_cast<int>(mats.size()));
+    const int slots = std::min(kCleanSlots, renderer.materialCount());
     if (slots < kCleanSlots)
-        Log("MatCleaningHandler: carmat has " + std::to_string(mats.size()) + " of its " +
-            std::to_string(kCleanSlots) + " material slots; the clean material goes into those");
-    for (int k = 0; k < slots; ++k) mats[k] = newmat;
-    renderer.SetMaterials(mats);
+        Log("MatCleaningHandler: carmat has " + std::to_string(renderer.materialCount()) +
+            " of its " + std::to_string(kCleanSlots) +
+            " material slots; the clean material goes into those");
+    for (int k = 0; k < slots; ++k) renderer.SetMaterial(k, newmat);
     // NOTE: our layers draw over the renderer's material, where the clean material was meant to
     // replace the muddy look; so the last of the mud stops showing (its texels and counts stay).
     mud.opacity = 0;

@@ -54,7 +54,6 @@ private:
 
     bool isend = false;
     Ref<CoverageCounterComponent> _chcounter;
-    std::vector<std::shared_ptr<Material>> mats;
     bool spraying_ = false;
 };
 

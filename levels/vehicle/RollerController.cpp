@@ -107,12 +107,19 @@ void RollerController::Colour(int k) {
         Renderer& target = frame::Require<Renderer>(
             frame::RequireItem(colorschangeableobjects, i, "colorschangeableobjects"), field);
         if (i == kRollerColourObject) {
-            auto materials = target.materials();
-            if (materials.size() < 2) materials.resize(2);
-            materials[0] = rollermaterials[k];
-            materials[1] = rolermetalmaterial;
-            target.SetMaterials(materials);
-            roller.SetMaterials(materials);
+            // Slot by slot where the slots are there: a colour change copies no list.
+            if (target.materialCount() >= 2) {
+                target.SetMaterial(0, rollermaterials[k]);
+                target.SetMaterial(1, rolermetalmaterial);
+            } else {
+                target.SetMaterials({rollermaterials[k], rolermetalmaterial});
+            }
+            const auto& colours = target.sharedMaterials();
+            if (roller.materialCount() == target.materialCount())
+                for (int slot = 0; slot < target.materialCount(); ++slot)
+                    roller.SetMaterial(slot, colours[static_cast<size_t>(slot)]);
+            else
+                roller.SetMaterials({colours.begin(), colours.end()});
         } else {
             target.SetSharedMaterial(paintmaterials[k]);
             roller.SetSharedMaterial(paintmaterials[k]);

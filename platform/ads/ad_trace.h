@@ -6,6 +6,6 @@
 namespace sudsy::ads::detail {
 
 void EmitAd(std::string_view request, std::string_view network, std::string_view outcome,
-            nlohmann::json extra = nlohmann::json::object());
+            nlohmann::json extra = nullptr);  // null: nothing more, and nothing allocated
 
 }  // namespace sudsy::ads::detail

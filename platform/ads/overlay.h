@@ -48,8 +48,17 @@ struct OverlayElement {
 
 // Back to front.
 std::vector<OverlayElement> LayOutOverlay(const Overlay& overlay, Vec2 screenPixels);
-// The same into `out`, reusing what it holds (for layouts asked for every frame).
-void LayOutOverlay(const Overlay& overlay, Vec2 screenPixels, std::vector<OverlayElement>& out);
+// A layout asked for every frame: laid over the last one, so that the elements' strings keep
+// their storage, and the elements a smaller layout leaves over are kept for the next larger one
+// (a card closing and the next opening allocates nothing).
+struct KeptOverlayLayout {
+    std::vector<OverlayElement> elements;  // back to front
+    std::vector<OverlayElement> unused;
+};
+void LayOutOverlay(const Overlay& overlay, Vec2 screenPixels, KeptOverlayLayout& out);
+// Gives `out` room for the most the overlay can show at once, each element with room for the
+// longest of its strings, so that no layout after it allocates.
+void KeepRoomForOverlay(KeptOverlayLayout& out);
 
 // How tall the banner strip is on this screen, in pixels (0 without a banner).
 float BannerPixels(const Overlay& overlay, Vec2 screenPixels);
@@ -60,7 +69,9 @@ float BannerPixels(const Overlay& overlay, Vec2 screenPixels);
 // BeforeInput and AfterInput around each frame's Input::BeginFrame.
 class OverlayControls {
 public:
-    OverlayControls(Mediation& mediation, Input& input) : mediation_(mediation), input_(input) {}
+    OverlayControls(Mediation& mediation, Input& input) : mediation_(mediation), input_(input) {
+        KeepRoomForOverlay(layout_);
+    }
 
     // The privacy-policy page the prompt's link opens (through the safe opener).
     void SetPrivacyPolicyAddress(std::string address) { privacyAddress_ = std::move(address); }
@@ -81,8 +92,8 @@ private:
     Mediation& mediation_;
     Input& input_;
     std::string privacyAddress_;
-    std::string pressed_;                         // the button under the press that is still down
-    mutable std::vector<OverlayElement> layout_;  // kept: a bot looks for buttons every frame
+    std::string pressed_;               // the button under the press that is still down
+    mutable KeptOverlayLayout layout_;  // kept: a bot looks for buttons every frame
 };
 
 }  // namespace sudsy::ads

@@ -35,7 +35,7 @@ void OverlayControls::AfterInput() {
     if (edges.empty()) return;
     LayOutOverlay(mediation_.overlay(), input_.screenSize(), layout_);
     for (const Input::PointerEdge& e : edges) {
-        const std::string under = ButtonAt(layout_, e.position);
+        const std::string under = ButtonAt(layout_.elements, e.position);
         if (e.down) {
             pressed_ = under;
         } else {
@@ -73,7 +73,7 @@ bool OverlayControls::Back() {
 
 std::optional<Vec2> OverlayControls::ElementCenter(const std::string& name) const {
     LayOutOverlay(mediation_.overlay(), input_.screenSize(), layout_);
-    for (const OverlayElement& e : layout_)
+    for (const OverlayElement& e : layout_.elements)
         if (e.name == name) return e.center();
     return std::nullopt;
 }

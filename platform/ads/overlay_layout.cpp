@@ -9,6 +9,8 @@ namespace sudsy::ads {
 namespace {
 
 constexpr float kCanvasWidth = 1080;
+// Room kept for a network's name on the card; the names the settings give are shorter.
+constexpr size_t kKeptNetworkChars = 48;
 
 using Shape = OverlayElement::Shape;
 
@@ -28,17 +30,29 @@ Color NetworkColor(const std::string& network) {
 // Lays elements out in canvas units (origin bottom left) and hands them over in pixels.
 class Builder {
 public:
-    Builder(Vec2 screen, std::vector<OverlayElement>& out)
-        : unit_(screen.x / kCanvasWidth), height_(screen.y / unit_), out_(out) {}
-    // Drops what the last layout had beyond this one's elements.
-    ~Builder() { out_.resize(count_); }
+    Builder(Vec2 screen, KeptOverlayLayout& layout)
+        : unit_(screen.x / kCanvasWidth),
+          height_(screen.y / unit_),
+          out_(layout.elements),
+          unused_(layout.unused) {}
+    // Sets aside what the last layout had beyond this one's elements.
+    ~Builder() {
+        for (; out_.size() > count_; out_.pop_back()) unused_.push_back(std::move(out_.back()));
+    }
 
     float height() const { return height_; }
 
     // Elements are laid over the last layout's, so their strings keep their storage: the bot asks
     // for the layout every frame it looks for a button.
     OverlayElement& Add(std::string_view name, Shape shape, Vec2 center, Vec2 size, Color color) {
-        if (count_ == out_.size()) out_.emplace_back();
+        if (count_ == out_.size()) {
+            if (unused_.empty()) {
+                out_.emplace_back();
+            } else {
+                out_.push_back(std::move(unused_.back()));
+                unused_.pop_back();
+            }
+        }
         OverlayElement& e = out_[count_++];
         e.name.assign(name);
         e.shape = shape;
@@ -80,6 +94,7 @@ private:
     float unit_;
     float height_;
     std::vector<OverlayElement>& out_;
+    std::vector<OverlayElement>& unused_;
     size_t count_ = 0;
 };
 
@@ -166,22 +181,41 @@ float BannerPixels(const Overlay& overlay, Vec2 screenPixels) {
     return SmartBannerHeight(screenPixels.y / unit) * unit;
 }
 
-void LayOutOverlay(const Overlay& overlay, Vec2 screenPixels, std::vector<OverlayElement>& out) {
-    if (screenPixels.x <= 0 || screenPixels.y <= 0) {
-        out.clear();
-        return;
-    }
+void LayOutOverlay(const Overlay& overlay, Vec2 screenPixels, KeptOverlayLayout& out) {
     Builder b(screenPixels, out);
+    if (screenPixels.x <= 0 || screenPixels.y <= 0) return;
     // A card covers the banner, and the prompt stays above everything until answered.
     if (overlay.banner && !overlay.cardUp()) AddBanner(overlay, b);
     if (overlay.cardUp()) AddCard(overlay, b);
     if (overlay.consentPrompt) AddConsent(overlay, b);
 }
 
+void KeepRoomForOverlay(KeptOverlayLayout& out) {
+    // A rewarded card with its close button under the consent prompt is the most at once.
+    Overlay most;
+    most.card = Overlay::Card::Rewarded;
+    most.closable = true;
+    most.consentPrompt = true;
+    most.cardNetwork.assign(kKeptNetworkChars, 'n');
+    LayOutOverlay(most, {1080, 1920}, out);
+    size_t longest = 0;
+    for (const OverlayElement& e : out.elements)
+        longest = std::max({longest, e.name.size(), e.text.size()});
+    const size_t count = out.elements.size() + out.unused.size();
+    out.elements.reserve(count);
+    out.unused.reserve(count);
+    for (; !out.elements.empty(); out.elements.pop_back()) {
+        OverlayElement& e = out.elements.back();
+        e.name.reserve(longest);
+        e.text.reserve(longest);
+        out.unused.push_back(std::move(e));
+    }
+}
+
 std::vector<OverlayElement> LayOutOverlay(const Overlay& overlay, Vec2 screenPixels) {
-    std::vector<OverlayElement> out;
+    KeptOverlayLayout out;
     LayOutOverlay(overlay, screenPixels, out);
-    return out;
+    return std::move(out.elements);
 }
 
 }  // namespace sudsy::ads

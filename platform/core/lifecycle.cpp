@@ -261,7 +261,7 @@ Object* Engine::Find(const std::string& nameOrPath) const {
         if (!o->alive() || !o->activeInHierarchy() || o->name != head) continue;
         if (slash == std::string::npos) return o.get();
         if (o->transform().parent() != nullptr) continue;  // paths start at a root
-        if (Transform* t = o->transform().Find(nameOrPath.substr(slash + 1)))
+        if (Transform* t = o->transform().Find(std::string_view(nameOrPath).substr(slash + 1)))
             if (t->object().activeInHierarchy()) return &t->object();
     }
     return nullptr;

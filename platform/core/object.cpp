@@ -142,9 +142,9 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
 }
 
-Transform* Transform::Find(const std::string& path) const {
+Transform* Transform::Find(std::string_view path) const {
     const auto slash = path.find('/');
-    const std::string head = path.substr(0, slash);
+    const std::string_view head = path.substr(0, slash);
     for (Transform* c : children_) {
         if (!c->owner_->alive() || c->owner_->name != head) continue;
         if (slash == std::string::npos) return c;

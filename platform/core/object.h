@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/block_pool.h"
@@ -77,7 +78,7 @@ public:
     const block_pool::KeptVector<Transform*>& children() const { return children_; }
     int GetSiblingIndex() const;
     // A child by name, or by a path of names separated by '/'; nullptr if absent.
-    Transform* Find(const std::string& path) const;
+    Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
 
     // Set whenever this transform or one of its parents moves, turns or scales; only the game

@@ -17,6 +17,7 @@ public:
     float ripples = 1.5f;      // waves across the mesh's largest extent
 
     void Awake() override;
+    void PrepareWhileHidden() override;
     void OnDisable() override;
 
     // Writes this frame's vertices to the renderer on the object (the animation phase calls it,

@@ -17,6 +17,11 @@ const TypeInfo& MeshDeformation::Type() {
 
 void MeshDeformation::Awake() {
     engine().Service<DeformWorld>().Add(*this);
+    PrepareWhileHidden();
+}
+
+void MeshDeformation::PrepareWhileHidden() {
+    if (auto* r = object().GetComponent<Renderer>()) r->KeepVertexOverrideRoom();
 }
 
 void MeshDeformation::OnDisable() {

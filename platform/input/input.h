@@ -269,7 +269,7 @@ struct ScriptRecording {
     std::uint64_t seed = 1;
     std::string scene;             // empty: the game's first scene
     bool adsWaitForPlayer = true;  // the ad screens waited for clicks, as in a window
-    std::map<std::string, std::variant<std::int32_t, float, std::string>> prefs;
+    std::map<std::string, std::variant<std::int32_t, float, std::string>, std::less<>> prefs;
     std::vector<float> frameTimes;
 };
 

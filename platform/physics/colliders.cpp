@@ -22,6 +22,11 @@ void Collider::Awake() {
     if (world_ == nullptr) engine().Service<physics_detail::World>().Register(*this);
 }
 
+void Collider::PrepareWhileHidden() {
+    if (auto* world = engine().FindService<physics_detail::World>())
+        world->KeepListenerRoom(object());
+}
+
 void Collider::OnDestroy() {
     Unregister();
 }

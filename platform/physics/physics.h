@@ -125,6 +125,8 @@ public:
     virtual ColliderShape shape() const = 0;
 
     void Awake() override;
+    // Its contacts are told to its object's components: their list takes its room at load.
+    void PrepareWhileHidden() override;
     void OnDestroy() override;
 
 private:
@@ -221,6 +223,8 @@ public:
     void AddRelativeTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
 
     void Awake() override;
+    // Its contacts are told to its object's components: their list takes its room at load.
+    void PrepareWhileHidden() override;
     void OnDestroy() override;
 
 private:

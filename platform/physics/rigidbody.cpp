@@ -19,6 +19,11 @@ void Rigidbody::Awake() {
     if (world_ == nullptr) engine().Service<physics_detail::World>().Register(*this);
 }
 
+void Rigidbody::PrepareWhileHidden() {
+    if (auto* world = engine().FindService<physics_detail::World>())
+        world->KeepListenerRoom(object());
+}
+
 void Rigidbody::OnDestroy() {
     Unregister();
 }

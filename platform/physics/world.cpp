@@ -66,6 +66,11 @@ void World::Register(Collider& collider) {
     collider.slot_ = slot.get();
     bySeq_[slot->seq] = slot.get();
     colliders_.push_back(std::move(slot));
+    KeepListenerRoom(collider.object());
+}
+
+void World::KeepListenerRoom(const Object& object) {
+    listeners_.Reserve(object.components().size());
 }
 
 void World::Unregister(Collider& collider) {
@@ -100,6 +105,7 @@ void World::Register(Rigidbody& body) {
     body.world_ = this;
     body.slot_ = slot.get();
     bodies_.push_back(std::move(slot));
+    KeepListenerRoom(body.object());
 }
 
 void World::Unregister(Rigidbody& body) {

@@ -112,6 +112,8 @@ public:
     void Register(Collider& collider);
     void Unregister(Collider& collider);
     void Register(Rigidbody& body);
+    // Room to tell every component of this object of a contact.
+    void KeepListenerRoom(const Object& object);
     void Unregister(Rigidbody& body);
 
     // Brings the Bullet world up to date with the scene. A sync for a step also applies the

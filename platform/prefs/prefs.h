@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -31,12 +32,14 @@ std::string DefaultPrefsPath();
 class Prefs {
 public:
     using Value = std::variant<int32_t, float, std::string>;
+    // Ordered by key as the file is; looked up by any text without making a string of it.
+    using Values = std::map<std::string, Value, std::less<>>;
 
     // Where the values of a file-backed store came from when it was opened.
     enum class Source { kDefaults, kFile, kBackup };
 
     // In memory only: Flush has nothing to write and succeeds.
-    Prefs() = default;
+    Prefs();
     // Backed by this file: loads it now (a damaged file is logged, moved aside and the store
     // starts from the last good copy or empty) and writes it on Flush.
     explicit Prefs(std::string path);
@@ -54,15 +57,20 @@ public:
     Prefs& operator=(const Prefs&) = default;
     Prefs& operator=(Prefs&&) = default;
 
-    int32_t GetInt(const std::string& key) const;
-    float GetFloat(const std::string& key) const;
-    std::string GetString(const std::string& key) const;
-    bool HasKey(const std::string& key) const;
+    int32_t GetInt(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    // Valid until the key is next set.
+    const std::string& GetString(std::string_view key) const;
+    bool HasKey(std::string_view key) const;
 
     // Each emits a "prefs" trace event with the key and the typed value.
-    void SetInt(const std::string& key, int32_t value);
-    void SetFloat(const std::string& key, float value);
-    void SetString(const std::string& key, const std::string& value);
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // Tops up the entries kept for keys not yet set, so that a level's first write of one
+    // allocates nothing; the app calls it whenever a scene loads.
+    void KeepSpareKeys();
 
     // Writes the file if anything changed since the last write (temporary file, flush to disk,
     // rename). Returns false, and logs why, if the write failed; the memory state is kept and
@@ -72,10 +80,10 @@ public:
     bool Flush();
     // Takes these values in as if they had been read from the file (a recorded play's starting
     // save): nothing is traced, and a file-backed store writes them at its next flush.
-    void StartFrom(const std::map<std::string, Value>& values);
+    void StartFrom(const Values& values);
     bool dirty() const { return dirty_; }
     const std::string& path() const { return path_; }
-    const std::map<std::string, Value>& values() const { return values_; }
+    const Values& values() const { return values_; }
     Source source() const { return source_; }
     // The file found at the save's path (or its last good copy's) that is not a save at all: a
     // folder, device, pipe or some other file. It is never moved or written; "" if none.
@@ -89,7 +97,13 @@ public:
     static void SetCurrent(Prefs* prefs);
 
 private:
-    void Set(const std::string& key, Value value);
+    template <typename T>
+    void Set(std::string_view key, const T& value);
+    // An entry for a new key, from the spares when there are any.
+    Values::node_type NewEntry(std::string_view key);
+    // Gives every string value room for a long one, so that writing a longer text in its place
+    // allocates nothing.
+    void RoomForTexts();
     void Load();
     // Moves a damaged file aside and logs one line saying so and what the store does instead.
     void ReportDamage(const std::string& file, const std::string& problem,
@@ -107,7 +121,17 @@ private:
     std::string directory_, temporary_, backup_;
     std::shared_ptr<prefs::Encoder> encoder_;
     prefs::FileSystem* files_ = nullptr;
-    std::map<std::string, Value> values_;
+    Values values_;
+    // Not copied: each store keeps its own.
+    struct SpareEntries {
+        SpareEntries() = default;
+        SpareEntries(const SpareEntries&) {}
+        SpareEntries(SpareEntries&&) = default;
+        SpareEntries& operator=(const SpareEntries&) { return *this; }
+        SpareEntries& operator=(SpareEntries&&) = default;
+        std::vector<Values::node_type> nodes;
+    };
+    SpareEntries spare_;
     bool dirty_ = false;
     bool directoryMade_ = false;
     Source source_ = Source::kDefaults;

@@ -14,7 +14,7 @@
 
 namespace sudsy::prefs {
 
-using Values = std::map<std::string, Prefs::Value>;
+using Values = Prefs::Values;
 
 std::string Encode(const Values& values);
 

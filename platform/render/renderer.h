@@ -65,6 +65,8 @@ public:
     std::vector<Vec3>& BeginVertexOverride();
     void EndVertexOverride() { ++overrideVersion_; }
     void ClearVertexOverride();
+    // Room for that buffer, made at load so that a deformer's first frame allocates nothing.
+    void KeepVertexOverrideRoom() { override_.reserve(restPositions().size()); }
     bool hasVertexOverride() const { return hasOverride_; }
 
     void Awake() override;

@@ -52,6 +52,13 @@ EventSystem::EventSystem(Engine& engine) : engine_(engine) {
                                             [this] { Process(); });
 }
 
+void EventSystem::KeepRoomForCanvases() {
+    size_t count = 0;
+    for (const auto& o : engine_.objects())
+        if (o->alive() && o->GetComponent<Canvas>() != nullptr) ++count;
+    canvases_.reserve(count);
+}
+
 EventSystem::~EventSystem() {
     engine_.RemovePhaseHandler(phaseHandler_);
 }

@@ -45,8 +45,13 @@ bool Canvas::IsRoot() const {
 }
 
 void Canvas::Awake() {
-    engine().Service<EventSystem>();
+    engine().Service<EventSystem>().KeepRoomForCanvases();
     if (enabled() && IsRoot()) ui_detail::CanvasNode(*this);
+}
+
+void Canvas::PrepareWhileHidden() {
+    // The shown canvases made the event system as they woke; a scene without one has no input.
+    if (auto* events = engine().FindService<EventSystem>()) events->KeepRoomForCanvases();
 }
 
 // ---------------------------------------------------------------------------------------------

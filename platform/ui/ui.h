@@ -71,6 +71,7 @@ public:
     bool IsRoot() const;
 
     void Awake() override;
+    void PrepareWhileHidden() override;
 };
 
 // Where a UI element sits in its parent's rectangle. The anchors are fractions of the parent
@@ -317,6 +318,9 @@ public:
     // The front-most element at a screen point: an active, enabled graphic with raycastTarget on
     // and alpha above 0, on an enabled canvas, covering the point; nullptr over empty screen.
     Object* RaycastUi(Vec2 screenPoint);
+    // Gives the walk room for every canvas there is now; a canvas calls it as it is made or
+    // prepared, so that one shown later allocates nothing.
+    void KeepRoomForCanvases();
     // Every element at the point, front first.
     std::vector<Object*> RaycastAll(Vec2 screenPoint);
     // The element a press at the point goes to: from the front-most graphic up through its

@@ -15,6 +15,53 @@ const OverlayElement* Find(const std::vector<OverlayElement>& elements, const st
     return nullptr;
 }
 
+void ExpectSameElements(const std::vector<OverlayElement>& kept,
+                        const std::vector<OverlayElement>& fresh) {
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(fresh[i].name);
+        EXPECT_EQ(kept[i].name, fresh[i].name);
+        EXPECT_EQ(kept[i].text, fresh[i].text);
+        EXPECT_EQ(kept[i].shape, fresh[i].shape);
+        EXPECT_EQ(kept[i].min, fresh[i].min);
+        EXPECT_EQ(kept[i].max, fresh[i].max);
+        EXPECT_EQ(kept[i].cornerPixels, fresh[i].cornerPixels);
+        EXPECT_EQ(kept[i].fontPixels, fresh[i].fontPixels);
+        EXPECT_EQ(kept[i].wrap, fresh[i].wrap);
+        EXPECT_EQ(kept[i].fill, fresh[i].fill);
+        EXPECT_EQ(kept[i].button, fresh[i].button);
+    }
+}
+
+// Elements a smaller layout sets aside come back for the next larger one: nothing of the screen
+// they last showed may stay on them.
+TEST(OverlayLayout, AKeptLayoutMatchesAFreshOneScreenAfterScreen) {
+    Overlay banner;
+    banner.banner = BannerPosition::Top;
+    banner.bannerNetwork = "Harbor";
+    Overlay rewarded = banner;
+    rewarded.card = Overlay::Card::Rewarded;
+    rewarded.cardNetwork = "Lighthouse Media";
+    rewarded.progress = 0.5f;
+    rewarded.countdownSeconds = 4;
+    Overlay prompt = rewarded;
+    prompt.closable = true;
+    prompt.consentPrompt = true;
+    Overlay interstitial = banner;
+    interstitial.card = Overlay::Card::Interstitial;
+    interstitial.cardNetwork = "Harbor";
+    interstitial.countdownSeconds = 2;
+
+    KeptOverlayLayout kept;
+    KeepRoomForOverlay(kept);
+    for (const Overlay* o : {&banner, &prompt, &banner, &interstitial, &rewarded, &banner}) {
+        LayOutOverlay(*o, kScreen, kept);
+        ExpectSameElements(kept.elements, LayOutOverlay(*o, kScreen));
+    }
+    LayOutOverlay(banner, Vec2(0, 0), kept);
+    EXPECT_TRUE(kept.elements.empty());
+}
+
 TEST(OverlayLayout, ShowsEachScreenWithItsNamedButtons) {
     Overlay banner;
     banner.banner = BannerPosition::Bottom;

@@ -74,6 +74,8 @@ TEST(PrefsValues, EveryKindOfValueSurvivesAReopen) {
         {"unicode", std::string("\xc3\xbc\xc3\xb1\xc3\xaf \xe2\x9c\x93")},
         {"", std::string("the empty key")},
         {"k\xc3\xa9y \"with\" {json} chars", int32_t{7}},
+        {"a key longer than the room a new entry keeps for one", int32_t{8}},
+        {"long", std::string("a text longer than the room a new entry keeps for one")},
     };
     TempDir dir;
     {
@@ -93,6 +95,32 @@ TEST(PrefsValues, EveryKindOfValueSurvivesAReopen) {
         ASSERT_TRUE(reopened.HasKey(key));
         EXPECT_TRUE(SameStored(reopened.values().at(key), value));
     }
+}
+
+// Texts are written over in place and new keys take kept entries: neither may leave a trace of
+// what was there before, in memory or in the file, nor tie a copy of the store to the original.
+TEST(PrefsValues, ATextWrittenOverAnotherKeepsOnlyTheLast) {
+    TempDir dir;
+    const std::string kLong = "WeightScaeCleaning and a good deal more besides";
+    {
+        Prefs p(dir / "prefs.json");
+        for (const std::string& name : {std::string("wind screen"), kLong, std::string("Fan")})
+            p.SetString("SceneName", name);
+        p.SetInt("Begin", 1);
+        p.SetString("Begin", "now a text");
+        Prefs copy = p;
+        copy.SetString("SceneName", "Knife");
+        copy.SetInt("only in the copy", 3);
+        EXPECT_EQ(p.GetString("SceneName"), "Fan");
+        EXPECT_FALSE(p.HasKey("only in the copy"));
+        EXPECT_EQ(copy.GetInt("only in the copy"), 3);
+        ASSERT_TRUE(p.Flush());
+    }
+    const Prefs reopened(dir / "prefs.json");
+    EXPECT_EQ(reopened.GetString("SceneName"), "Fan");
+    EXPECT_EQ(reopened.GetString("Begin"), "now a text");
+    EXPECT_EQ(reopened.GetInt("Begin"), 0);
+    EXPECT_EQ(reopened.values().size(), 2u);
 }
 
 TEST(PrefsValues, AKeyReadAsAnotherTypeGivesThatTypesDefault) {

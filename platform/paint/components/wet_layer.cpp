@@ -75,6 +75,11 @@ void WetLayer::Awake() {
     }
 }
 
+void WetLayer::PrepareWhileHidden() {
+    for (const Ref<PaintBrush>& ref : brushes)
+        if (PaintBrush* brush = ref.get()) brush->layers.reserve(brush->layers.size() + 1);
+}
+
 void WetLayer::Update() {
     const Color stamp = WetStampColor(clock());
     for (size_t i = 0; i < brushes.size(); ++i) {

@@ -48,6 +48,8 @@ public:
     bool dry() const;
 
     void Awake() override;
+    // Gives each brush room for the layer Awake adds, so that waking later allocates nothing.
+    void PrepareWhileHidden() override;
     void Update() override;
 
 private:
