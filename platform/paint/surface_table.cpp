@@ -152,11 +152,13 @@ int FittingTexels(const Curve& c, const Vec3* own, int length, float tolerance2)
 // parabola through them and the middle one. Parabolas are kept shorter: the stroke's reach along
 // a run is worked out on its chord, widened by the bulge, and a long bulge wastes lanes.
 constexpr int kMaxBentRun = 64;
-// Returns how many texels the better curve kept within tolerance: `length` when it fits.
-int FitCurve(const Vec3* own, int length, float tolerance2, Curve& out) {
+// Returns how many texels the better curve kept within tolerance: `length` when it fits. The
+// first `flat` texels lie on one triangle: a straight line through them fits without a walk.
+int FitCurve(const Vec3* own, int length, int flat, float tolerance2, Curve& out) {
     const int last = length - 1;
     const float l = static_cast<float>(last);
     out = {own[0], (own[last] - own[0]) / l, Vec3(0)};
+    if (length <= flat) return length;
     const int straight = FittingTexels(out, own, length, tolerance2);
     if (straight == length || length < 3 || length > kMaxBentRun) return straight;
     const int mid = last / 2;
@@ -176,14 +178,15 @@ struct FittedRun {
 // The longest run from own[0], at most `longest` texels, that one curve keeps within tolerance,
 // to within an eighth of its length: up from a guess (the previous run's length: a surface's bend
 // changes slowly), then by doubling while the curve fits; after a miss, next as long as the
-// missed curve held, else bisected. `step` is a single texel's.
-FittedRun FitRun(const Vec3* own, int longest, float tolerance2, int guess, Vec3 step) {
+// missed curve held, else bisected. `step` is a single texel's; the first `flat` texels are on one
+// triangle.
+FittedRun FitRun(const Vec3* own, int longest, int flat, float tolerance2, int guess, Vec3 step) {
     FittedRun best{{own[0], step, Vec3(0)}, 1};
     int fits = 1, fails = longest + 1;
     int probe = std::clamp(guess, 1, longest);
     Curve curve;
     while (fails - fits > std::max(1, fits / 8)) {
-        const int held = FitCurve(own, probe, tolerance2, curve);
+        const int held = FitCurve(own, probe, flat, tolerance2, curve);
         if (held == probe) {
             // Just past the guess first: most runs end about where the one before did.
             const int further = best.length == 1 ? probe + std::max(1, probe / 8) : 2 * probe;
@@ -305,7 +308,10 @@ SurfaceTable BuildSurfaceTable(const Mesh& mesh, int width, int height,
                 const int interior = std::min(stretchEnd - x, kMaxRun);
                 const float tolerance2 =
                     kRunTolerance * kRunTolerance * glm::dot(maps[t].dx, maps[t].dx);
-                fitted = FitRun(own.data() + x, interior, tolerance2, guess, maps[t].dx);
+                // Texels of one triangle sit on one line (its map is affine).
+                int flat = 1;
+                while (flat < interior && row[x + flat] == key) ++flat;
+                fitted = FitRun(own.data() + x, interior, flat, tolerance2, guess, maps[t].dx);
                 guess = std::max(2, fitted.length);
             } else {
                 const TexelTriangle& tri = texelTris[t];
